@@ -1,0 +1,234 @@
+// Every parse function stores the node it creates into the link it is
+// handed (the caller's root, or a parent's left or right) before it returns,
+// and for lists and loops before anything below them is parsed.
+//
+// Lists and loops nest without using the call stack: parse_stmtlist keeps one
+// frame per open list on an explicit stack, and the costs of a list's
+// statements wait on a second stack until the list ends, when they are summed
+// from the list's end towards its start.
+#include "analysis/parse.h"
+
+#include <cstdint>
+
+#include "analysis/poly.h"
+#include "analysis/tree.h"
+#include "common/output.h"
+#include "common/stack.h"
+#include "reader/token.h"
+
+// One open statement list, with the loop whose body it is.
+struct ListFrame {
+    StmtNode* list;     // the list's STMTLIST node being filled
+    size_t first_cost;  // where the list's costs start on the cost stack
+    StmtNode* loop;     // the loop whose body this is; empty for the program
+    TokenKind header;   // the loop's header word: TOK_N or a count
+    float count;
+};
+
+static Stack<ListFrame> frames;
+// Pending costs, each as its coefficients and then its degree, so that an
+// operation's cost takes two floats and not a whole CostPoly.
+static Stack<float> costs;
+
+static const TokenText END_OF_INPUT = {"end of input", 12};
+
+void parse_release()
+{
+    stack_free(&frames);
+    stack_free(&costs);
+}
+
+static void push_cost(CostPoly p)
+{
+    for (int i = 0; i <= p.degree; i++)
+        stack_push(&costs, p.coef[i]);
+    stack_push(&costs, static_cast<float>(p.degree));
+}
+
+static CostPoly pop_cost()
+{
+    CostPoly p;
+    p.degree = static_cast<int32_t>(stack_pop(&costs));
+    for (int i = p.degree; i >= 0; i--)
+        p.coef[i] = stack_pop(&costs);
+    return p;
+}
+
+// The cost of a finished list: the first statement's cost plus the cost of
+// the rest, so the sums run from the list's end towards its start.
+static CostPoly sum_costs(size_t first)
+{
+    CostPoly sum = pop_cost();
+    while (costs.len > first)
+        sum = poly_add(pop_cost(), sum);
+    return sum;
+}
+
+static int32_t diagnostic_number(TokenKind kind, float value)
+{
+    if (kind != TOK_NUMBER || value != value)
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// "Syntax error at 'TEXT' KIND (NO)!"
+[[noreturn]] static void syntax_error(int number, TokenKind kind, TokenText text)
+{
+    out_str("Syntax error at '");
+    out_bytes(text.data, text.len);
+    out_str("' ");
+    out_int(kind);
+    out_str(" (");
+    out_int(number);
+    out_str(")!\n");
+    loopcost_exit(1);
+}
+
+// "Syntax error at TEXT KIND num=VALUE!(5)"
+[[noreturn]] static void statement_error(TokenKind kind, TokenText text, float value)
+{
+    out_str("Syntax error at ");
+    out_bytes(text.data, text.len);
+    out_str(" ");
+    out_int(kind);
+    out_str(" num=");
+    out_int(diagnostic_number(kind, value));
+    out_str("!(5)\n");
+    loopcost_exit(1);
+}
+
+static StmtNode* new_list(StmtNode** link)
+{
+    StmtNode* list = stmt_node_new(STMTLIST);
+    *link = list;
+    return list;
+}
+
+// operation = "OP" cost
+static CostPoly parse_op(StmtNode** link)
+{
+    TokenText text = END_OF_INPUT;
+    float value = 0.0f;
+    TokenKind kind = token_next(&text, &value);
+    if (kind != TOK_OP)
+        statement_error(kind, text, value);
+    float cost = 0.0f;
+    token_next(&text, &cost);
+    StmtNode* op = stmt_node_new(OP_STMT);
+    *link = op;
+    op->value = cost;
+    return poly_constant(cost);
+}
+
+// loop = "LOOP" header statement-list "END"
+// Opens the loop: takes "LOOP" and the header, and starts the body's list.
+// parse_loop_end finishes it once the body is parsed.
+static void parse_loop(StmtNode** link, ListFrame* body)
+{
+    StmtNode* loop = stmt_node_new(LOOP_STMT1);
+    *link = loop;
+    TokenText text = END_OF_INPUT;
+    float value = 0.0f;
+    TokenKind kind = token_next(&text, &value);
+    if (kind != TOK_LOOP)
+        syntax_error(3, kind, text);
+    body->count = 0.0f;
+    body->header = token_next(&text, &body->count);
+    body->loop = loop;
+    body->list = new_list(&loop->right);
+    body->first_cost = costs.len;
+}
+
+// The loop's closing "END", then its cost: the body's cost times n or times
+// the count.
+static CostPoly parse_loop_end(const ListFrame* body, CostPoly body_cost)
+{
+    TokenText text = END_OF_INPUT;
+    float value = 0.0f;
+    TokenKind kind = token_next(&text, &value);
+    if (kind != TOK_END)
+        syntax_error(4, kind, text);
+    if (body->header == TOK_N) {
+        if (body_cost.degree >= MAX_COEFS - 1) {
+            out_str("Too many nested loops over n: at most 19 are supported!\n");
+            loopcost_exit(1);
+        }
+        return poly_times_n(body_cost);
+    }
+    body->loop->kind = LOOP_STMT2;
+    body->loop->value = body->count;
+    return poly_scale(body_cost, body->count);
+}
+
+// statement = loop | operation
+// An operation is parsed whole and its cost pushed; a loop is opened and its
+// body's frame pushed. True when a loop was opened.
+static bool parse_statement(StmtNode** link)
+{
+    TokenText text;
+    float value;
+    if (token_peek(&text, &value) == TOK_LOOP) {
+        ListFrame body;
+        parse_loop(link, &body);
+        stack_push(&frames, body);
+        return true;
+    }
+    push_cost(parse_op(link));
+    return false;
+}
+
+static bool list_goes_on()
+{
+    TokenText text;
+    float value;
+    TokenKind kind = token_peek(&text, &value);
+    return kind == TOK_LOOP || kind == TOK_OP;
+}
+
+// statement-list = statement [statement-list]
+// The list goes on exactly when the current token is "LOOP" or "OP".
+CostPoly parse_stmtlist(StmtNode** link)
+{
+    size_t outer = frames.len;
+    ListFrame top = {new_list(link), costs.len, nullptr, TOK_N, 0.0f};
+    stack_push(&frames, top);
+    for (;;) {
+        if (parse_statement(&stack_top(&frames)->list->left))
+            continue;
+        // the statement is complete: go on with its list, or close the
+        // lists (and loops) that end here
+        for (;;) {
+            ListFrame* frame = stack_top(&frames);
+            if (list_goes_on()) {
+                frame->list = new_list(&frame->list->right);
+                break;
+            }
+            CostPoly cost = sum_costs(frame->first_cost);
+            ListFrame done = stack_pop(&frames);
+            if (frames.len == outer)
+                return cost;
+            push_cost(parse_loop_end(&done, cost));
+        }
+    }
+}
+
+// program = "BEGIN" statement-list "END"
+CostPoly parse_program(StmtNode** root)
+{
+    TokenText text = END_OF_INPUT;
+    float value = 0.0f;
+    TokenKind kind = token_next(&text, &value);
+    if (kind != TOK_BEGIN)
+        syntax_error(1, kind, text);
+    CostPoly cost = parse_stmtlist(root);
+    text = END_OF_INPUT;
+    kind = token_peek(&text, &value);
+    if (kind != TOK_END)
+        syntax_error(2, kind, text);
+    parse_release();
+    return cost;
+}

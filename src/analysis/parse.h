@@ -1,0 +1,17 @@
+// The parser: checks the grammar, builds the statement tree and costs it in
+// the same pass. A syntax error prints its diagnostic and ends the process
+// with status 1.
+#pragma once
+
+#include "common/types.h"
+
+// program = "BEGIN" statement-list "END"
+// Stores the root list into *root and returns the program's cost. The
+// closing "END" is only looked at; nothing after it is read.
+CostPoly parse_program(StmtNode** root);
+
+// statement-list = statement [statement-list]
+CostPoly parse_stmtlist(StmtNode** link);
+
+// Releases the parser's work stacks (after an interrupted parse).
+void parse_release();

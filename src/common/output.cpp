@@ -1,0 +1,85 @@
+#include "common/output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+static char out_buffer[OUTPUT_BUFFER_SIZE];
+static size_t out_used;
+static int out_fd = 1;
+static bool out_broken;
+
+void out_set_fd(int fd)
+{
+    out_fd = fd;
+    out_used = 0;
+    out_broken = false;
+}
+
+static void write_all(const char* bytes, size_t len)
+{
+    while (len > 0 && !out_broken) {
+        ssize_t n = write(out_fd, bytes, len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            out_broken = true;
+            break;
+        }
+        bytes += n;
+        len -= static_cast<size_t>(n);
+    }
+}
+
+bool out_flush()
+{
+    write_all(out_buffer, out_used);
+    out_used = 0;
+    return !out_broken;
+}
+
+void out_bytes(const char* bytes, size_t len)
+{
+    if (len > OUTPUT_BUFFER_SIZE - out_used) {
+        out_flush();
+        if (len >= OUTPUT_BUFFER_SIZE) {
+            write_all(bytes, len);
+            return;
+        }
+    }
+    memcpy(out_buffer + out_used, bytes, len);
+    out_used += len;
+}
+
+void out_str(const char* text)
+{
+    out_bytes(text, strlen(text));
+}
+
+void out_int(int64_t value)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    // work on the negative side, which holds the most negative value too
+    int64_t v = value < 0 ? value : -value;
+    do {
+        *--p = static_cast<char>('0' - v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (value < 0)
+        *--p = '-';
+    out_bytes(p, static_cast<size_t>(end - p));
+}
+
+char* out_reserve(size_t n)
+{
+    if (n > OUTPUT_BUFFER_SIZE - out_used)
+        out_flush();
+    return out_buffer + out_used;
+}
+
+void out_commit(char* end)
+{
+    out_used = static_cast<size_t>(end - out_buffer);
+}

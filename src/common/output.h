@@ -1,0 +1,25 @@
+// Buffered standard output. Every byte the program prints goes through here,
+// diagnostics included; a failed write is remembered and turns the exit
+// status into 1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t OUTPUT_BUFFER_SIZE = 1 << 18;
+
+void out_set_fd(int fd);
+void out_bytes(const char* bytes, size_t len);
+void out_str(const char* text);
+void out_int(int64_t value);
+// Writes out what is buffered; false once any write has failed.
+bool out_flush();
+
+// Room for n more bytes without a flush; returns where to write them.
+// Commit them with out_commit.
+char* out_reserve(size_t n);
+void out_commit(char* end);
+
+// Ends the process: flushes the output and exits with the status, or with 1
+// when the output could not be written completely.
+[[noreturn]] void loopcost_exit(int status);

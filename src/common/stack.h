@@ -1,0 +1,53 @@
+// A growable stack of plain values. The parser and the tree walks keep their
+// pending work here instead of on the call stack, so that lists and nests are
+// bounded only by memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/memory.h"
+
+template <typename T>
+struct Stack {
+    T* items;
+    size_t len;
+    size_t cap;
+};
+
+template <typename T>
+void stack_grow(Stack<T>* s)
+{
+    size_t cap = s->cap != 0 ? s->cap * 2 : 64;
+    if (cap > SIZE_MAX / sizeof(T))
+        mem_out_of_memory();
+    s->items = static_cast<T*>(mem_resize(s->items, cap * sizeof(T)));
+    s->cap = cap;
+}
+
+template <typename T>
+inline void stack_push(Stack<T>* s, T item)
+{
+    if (s->len == s->cap)
+        stack_grow(s);
+    s->items[s->len++] = item;
+}
+
+template <typename T>
+inline T stack_pop(Stack<T>* s)
+{
+    return s->items[--s->len];
+}
+
+template <typename T>
+inline T* stack_top(Stack<T>* s)
+{
+    return &s->items[s->len - 1];
+}
+
+template <typename T>
+void stack_free(Stack<T>* s)
+{
+    mem_free(s->items);
+    *s = Stack<T>{};
+}

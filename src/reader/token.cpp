@@ -1,0 +1,178 @@
+#include "reader/token.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "common/memory.h"
+#include "reader/number.h"
+
+// A slot's text: grown to hold the longest word read into it.
+struct TextBuffer {
+    char* data;
+    size_t len;
+    size_t cap;
+};
+
+// Two token slots, filled alternately; `current` holds the current token.
+static TokenKind kinds[2] = {TOK_N, TOK_N};
+static float values[2];
+static TextBuffer texts[2];
+static int current = 1;
+
+static int input_fd = 0;
+static unsigned char input[INPUT_BUFFER_SIZE];
+static size_t input_pos;
+static size_t input_len;
+static bool input_ended;
+
+static char empty_text[1];
+
+static bool is_space(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Reads whatever has arrived, up to a full buffer. Waits only when nothing
+// has. False at end of input or when reading fails; the end is sticky.
+static bool refill()
+{
+    while (!input_ended) {
+        ssize_t n = read(input_fd, input, sizeof input);
+        if (n > 0) {
+            input_pos = 0;
+            input_len = static_cast<size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        input_ended = true;
+    }
+    return false;
+}
+
+static void text_append(TextBuffer* text, const unsigned char* bytes, size_t len)
+{
+    if (text->len + len + 1 > text->cap) {
+        size_t cap = text->cap != 0 ? text->cap : 32;
+        while (cap < text->len + len + 1)
+            cap *= 2;
+        text->data = static_cast<char*>(mem_resize(text->data, cap));
+        text->cap = cap;
+    }
+    memcpy(text->data + text->len, bytes, len);
+    text->len += len;
+}
+
+// Reads the next white-space-separated word into the text. False when no
+// word is left. Reading stops at the white space after the word, so nothing
+// beyond it is waited for.
+static bool read_word(TextBuffer* text)
+{
+    for (;;) {
+        while (input_pos < input_len && is_space(input[input_pos]))
+            input_pos++;
+        if (input_pos < input_len)
+            break;
+        if (!refill())
+            return false;
+    }
+    text->len = 0;
+    for (;;) {
+        size_t start = input_pos;
+        while (input_pos < input_len && !is_space(input[input_pos]))
+            input_pos++;
+        text_append(text, input + start, input_pos - start);
+        if (input_pos < input_len || !refill())
+            break;
+    }
+    text->data[text->len] = '\0';
+    return true;
+}
+
+static bool word_is(const TextBuffer* text, const char* keyword, size_t len)
+{
+    return text->len == len && memcmp(text->data, keyword, len) == 0;
+}
+
+static TokenKind classify(const TextBuffer* text)
+{
+    if (word_is(text, "BEGIN", 5))
+        return TOK_BEGIN;
+    if (word_is(text, "END", 3))
+        return TOK_END;
+    if (word_is(text, "LOOP", 4))
+        return TOK_LOOP;
+    if (word_is(text, "OP", 2))
+        return TOK_OP;
+    if (word_is(text, "n", 1))
+        return TOK_N;
+    return TOK_NUMBER;
+}
+
+static void read_slot(int slot)
+{
+    if (!read_word(&texts[slot])) {
+        kinds[slot] = TOK_EOF;
+        return;
+    }
+    kinds[slot] = classify(&texts[slot]);
+    if (kinds[slot] == TOK_NUMBER) {
+        // a word that holds no number at its start is worth 0
+        float value = 0.0f;
+        number_scan(texts[slot].data, texts[slot].len, &value);
+        values[slot] = value;
+    }
+}
+
+TokenKind token_fetch(int advance, TokenText* text_out, float* value_out)
+{
+    int slot = current;
+    if (kinds[slot] == TOK_EOF)
+        return TOK_EOF;
+    if (advance)
+        read_slot(1 - slot);
+    text_out->data = texts[slot].data != nullptr ? texts[slot].data : empty_text;
+    text_out->len = texts[slot].len;
+    if (kinds[slot] == TOK_NUMBER)
+        *value_out = values[slot];
+    if (advance)
+        current = 1 - slot;
+    return kinds[slot];
+}
+
+TokenKind token_next(TokenText* text_out, float* value_out)
+{
+    return token_fetch(1, text_out, value_out);
+}
+
+TokenKind token_peek(TokenText* text_out, float* value_out)
+{
+    return token_fetch(0, text_out, value_out);
+}
+
+void token_prime()
+{
+    TokenText text;
+    float value;
+    token_next(&text, &value);
+}
+
+void token_release()
+{
+    for (TextBuffer& text : texts) {
+        mem_free(text.data);
+        text = TextBuffer{};
+    }
+}
+
+void token_reset(int fd)
+{
+    token_release();
+    kinds[0] = kinds[1] = TOK_N;
+    values[0] = values[1] = 0.0f;
+    current = 1;
+    input_fd = fd;
+    input_pos = input_len = 0;
+    input_ended = false;
+}

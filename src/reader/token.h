@@ -1,0 +1,31 @@
+// The token reader: standard input as a stream of tokens, one token ahead.
+// Its state is module-level; there is one reader per process.
+#pragma once
+
+#include <cstddef>
+
+#include "common/types.h"
+
+constexpr size_t INPUT_BUFFER_SIZE = 1 << 16;
+
+// A token's text: the whole word as read, any bytes but white space.
+// It stays valid until the second token_next after the call that handed it
+// out (the first one for token_next itself).
+struct TokenText {
+    const char* data;
+    size_t len;
+};
+
+// Looks at (advance 0) or consumes (advance 1) the current token. The text
+// and, for a number, the value are written through the pointers; at end of
+// input neither is written.
+TokenKind token_fetch(int advance, TokenText* text_out, float* value_out);
+TokenKind token_next(TokenText* text_out, float* value_out);
+TokenKind token_peek(TokenText* text_out, float* value_out);
+// Reads the first word, so that it is the current token when parsing starts.
+void token_prime();
+
+// Starts the reader afresh on another input (standard input by default).
+void token_reset(int fd);
+// Releases the reader's text buffers.
+void token_release();

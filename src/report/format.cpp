@@ -1,0 +1,156 @@
+#include "report/format.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+constexpr int SIGNIFICANT_DIGITS = 17;
+
+// A non-negative big integer in base 10^9, least significant limb first,
+// wide enough for the digits of any double scaled to an integer.
+constexpr uint32_t LIMB_BASE = 1000000000;
+constexpr int MAX_LIMBS = 90;
+
+struct BigDecimal {
+    uint32_t limbs[MAX_LIMBS];
+    int count;
+};
+
+static void big_multiply(BigDecimal* n, uint32_t factor)
+{
+    uint64_t carry = 0;
+    for (int i = 0; i < n->count; i++) {
+        uint64_t product = uint64_t{n->limbs[i]} * factor + carry;
+        n->limbs[i] = static_cast<uint32_t>(product % LIMB_BASE);
+        carry = product / LIMB_BASE;
+    }
+    while (carry != 0) {
+        n->limbs[n->count++] = static_cast<uint32_t>(carry % LIMB_BASE);
+        carry /= LIMB_BASE;
+    }
+}
+
+// Writes the decimal digits of n (no leading zeros) and returns their count.
+static int big_digits(const BigDecimal* n, char* out)
+{
+    int len = 0;
+    for (int i = n->count - 1; i >= 0; i--) {
+        char chunk[9];
+        uint32_t limb = n->limbs[i];
+        for (int k = 8; k >= 0; k--) {
+            chunk[k] = static_cast<char>('0' + limb % 10);
+            limb /= 10;
+        }
+        int skip = 0;
+        if (len == 0)
+            while (skip < 8 && chunk[skip] == '0')
+                skip++;
+        memcpy(out + len, chunk + skip, static_cast<size_t>(9 - skip));
+        len += 9 - skip;
+    }
+    return len;
+}
+
+// The exact decimal expansion of a finite, positive double: its digits and
+// the number of them before the decimal point (0 or less for values below
+// 1). Returns the number of digits.
+static int exact_digits(double v, char* digits, int* point)
+{
+    int exponent;
+    double fraction = frexp(v, &exponent);
+    // v = mantissa * 2^exponent with an integer mantissa of 53 bits at most
+    uint64_t mantissa = static_cast<uint64_t>(ldexp(fraction, 53));
+    exponent -= 53;
+    while ((mantissa & 1) == 0) {
+        mantissa >>= 1;
+        exponent++;
+    }
+    BigDecimal n;
+    n.count = 0;
+    for (; mantissa != 0; mantissa /= LIMB_BASE)
+        n.limbs[n.count++] = static_cast<uint32_t>(mantissa % LIMB_BASE);
+    int shift = 0;
+    if (exponent >= 0) {
+        for (; exponent >= 29; exponent -= 29)
+            big_multiply(&n, uint32_t{1} << 29);
+        big_multiply(&n, uint32_t{1} << exponent);
+    } else {
+        // m / 2^k = m * 5^k / 10^k
+        shift = -exponent;
+        int k = shift;
+        for (; k >= 13; k -= 13)
+            big_multiply(&n, 1220703125);  // 5^13
+        uint32_t rest = 1;
+        while (k-- > 0)
+            rest *= 5;
+        big_multiply(&n, rest);
+    }
+    int len = big_digits(&n, digits);
+    *point = len - shift;
+    return len;
+}
+
+// Keeps `keep` digits, rounding up in magnitude when the first dropped digit
+// is 5 or more. A carry out of the first digit adds one before the point.
+static void round_digits(char* digits, int* len, int* point, int keep)
+{
+    if (keep >= *len)
+        return;
+    if (keep < 0) {
+        *len = 0;
+        return;
+    }
+    bool up = digits[keep] >= '5';
+    *len = keep;
+    if (!up)
+        return;
+    int i = keep - 1;
+    while (i >= 0 && digits[i] == '9')
+        i--;
+    if (i >= 0) {
+        digits[i]++;
+        *len = i + 1;
+    } else {
+        digits[0] = '1';
+        *len = 1;
+        (*point)++;
+    }
+}
+
+static size_t put_text(char* out, const char* text)
+{
+    size_t len = strlen(text);
+    memcpy(out, text, len);
+    return len;
+}
+
+size_t format_fixed(char* out, double v, int decimals)
+{
+    if (std::isnan(v))
+        return put_text(out, "nan");
+    char* p = out;
+    if (std::signbit(v))
+        *p++ = '-';
+    if (std::isinf(v))
+        return static_cast<size_t>(p - out) + put_text(p, "inf");
+
+    char digits[800];
+    int len = 0;
+    int point = 0;
+    if (v != 0.0) {
+        len = exact_digits(std::fabs(v), digits, &point);
+        round_digits(digits, &len, &point, SIGNIFICANT_DIGITS);
+        round_digits(digits, &len, &point, point + decimals);
+    }
+    auto digit_at = [&](int i) { return i >= 0 && i < len ? digits[i] : '0'; };
+    if (point <= 0)
+        *p++ = '0';
+    for (int i = 0; i < point; i++)
+        *p++ = digit_at(i);
+    if (decimals > 0) {
+        *p++ = '.';
+        for (int i = 0; i < decimals; i++)
+            *p++ = digit_at(point + i);
+    }
+    return static_cast<size_t>(p - out);
+}

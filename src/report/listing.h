@@ -1,0 +1,17 @@
+// The postorder and inorder listings of the statement tree.
+#pragma once
+
+#include <cstdint>
+
+#include "common/types.h"
+
+// Prints "\nPostorder: ", the postorder walk, "\n", then the same for
+// "Inorder: ".
+void print_listings(StmtNode* root);
+// The walks number the entries of one listing through the shared counter.
+// Neither recurses, so any depth is fine.
+void walk_postorder(StmtNode* node, int64_t* counter);
+void walk_inorder(StmtNode* node, int64_t* counter);
+// One entry: ", " after the first, a line break and three spaces before
+// every fifth (starting with the first), then the node's label.
+void print_node(const StmtNode* node, int64_t index);
