@@ -1,0 +1,42 @@
+#include "input.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "common/output.h"
+#include "reader/token.h"
+
+void reader_use_text(const std::string& text)
+{
+    FILE* file = tmpfile();
+    if (file == nullptr || fwrite(text.data(), 1, text.size(), file) != text.size())
+        throw std::runtime_error("cannot write the test input");
+    fflush(file);
+    rewind(file);
+    // the descriptor stays open for the rest of the test run
+    token_reset(dup(fileno(file)));
+    fclose(file);
+}
+
+static FILE* capture;
+
+void start_capture()
+{
+    capture = tmpfile();
+    out_set_fd(fileno(capture));
+}
+
+std::string stop_capture()
+{
+    out_flush();
+    std::string text;
+    rewind(capture);
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, capture)) > 0)
+        text.append(chunk, n);
+    fclose(capture);
+    out_set_fd(1);
+    return text;
+}

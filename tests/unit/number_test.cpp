@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "reader/number.h"
+
+namespace {
+
+struct NumberCase {
+    const char* word;
+    bool converts;
+    float expected;  // compared bit for bit
+};
+
+const float INF = std::numeric_limits<float>::infinity();
+
+const NumberCase NUMBER_CASES[] = {
+    {"0", true, 0.0f},
+    {"-0", true, -0.0f},
+    {"+0", true, 0.0f},
+    {"5", true, 5.0f},
+    {"+5", true, 5.0f},
+    {"-2.5", true, -2.5f},
+    {"1e2", true, 100.0f},
+    {"1E2", true, 100.0f},
+    {"1e+2", true, 100.0f},
+    {"25e-1", true, 2.5f},
+    {".5", true, 0.5f},
+    {"5.", true, 5.0f},
+    {"1.e3", true, 1000.0f},
+    {"-.25", true, -0.25f},
+    {"0.125", true, 0.125f},
+    {"007", true, 7.0f},
+    // the number stops where the word can no longer continue it
+    {"3x", true, 3.0f},
+    {"0x10", true, 0.0f},
+    {"1e", true, 1.0f},
+    {"1e+", true, 1.0f},
+    {"1e-x", true, 1.0f},
+    {"100ergs", true, 100.0f},
+    {"2.5.5", true, 2.5f},
+    {"1e2e3", true, 100.0f},
+    {"4-2", true, 4.0f},
+    // correctly rounded to single precision
+    {"0.1", true, 0.1f},
+    {"2.675", true, 2.675f},
+    {"0.999999", true, 0.999999f},
+    {"1.000001", true, 1.000001f},
+    {"16777217", true, 16777216.0f},   // a tie, to even
+    {"16777219", true, 16777220.0f},   // a tie, to even
+    {"16777217.000000001", true, 16777218.0f},
+    {"3.4028235e38", true, 3.4028235e38f},
+    {"340282356779733661637539395458142568447", true, 3.4028235e38f},  // just below the overflow point
+    {"1e-45", true, 1e-45f},          // the smallest subnormal
+    {"-1e-45", true, -1e-45f},
+    {"1.17549435e-38", true, 1.17549435e-38f},
+    {"0.000000000000000000000000000000000000000001", true, 0.000000000000000000000000000000000000000001f},
+    {"12345678901234567890123456789", true, 12345678901234567890123456789.0f},
+    {"0.1000000000000000000000000000001", true, 0.1f},
+    // beyond the range: an infinity of its sign, or a zero
+    {"1e39", true, INF},
+    {"-1e39", true, -INF},
+    {"1e999999999999999999", true, INF},
+    {"1e-50", true, 0.0f},
+    {"-1e-50", true, -0.0f},
+    {"0e999999", true, 0.0f},
+    // no number at the start
+    {"", false, 0.0f},
+    {"abc", false, 0.0f},
+    {"inf", false, 0.0f},
+    {"-inf", false, 0.0f},
+    {"infinity", false, 0.0f},
+    {"nan", false, 0.0f},
+    {"NAN", false, 0.0f},
+    {".", false, 0.0f},
+    {"-", false, 0.0f},
+    {"+", false, 0.0f},
+    {"-.", false, 0.0f},
+    {".e5", false, 0.0f},
+    {"e5", false, 0.0f},
+    {"+-1", false, 0.0f},
+    {" 1", false, 0.0f},
+};
+
+unsigned bits(float f)
+{
+    unsigned u;
+    memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+TEST(NumberScan, ConvertsOnlyDecimalForms)
+{
+    for (const NumberCase& c : NUMBER_CASES) {
+        const float untouched = 42.0f;
+        float value = untouched;
+        bool converts = number_scan(c.word, strlen(c.word), &value);
+        EXPECT_EQ(converts, c.converts) << "word '" << c.word << "'";
+        float want = c.converts ? c.expected : untouched;
+        EXPECT_EQ(bits(value), bits(want)) << "word '" << c.word << "' gave " << value;
+    }
+}
+
+TEST(NumberScan, StopsAtTheGivenLength)
+{
+    float value = 0;
+    ASSERT_TRUE(number_scan("123", 2, &value));
+    EXPECT_EQ(value, 12.0f);
+    std::string with_nul("7\0" "9", 3);
+    ASSERT_TRUE(number_scan(with_nul.data(), with_nul.size(), &value));
+    EXPECT_EQ(value, 7.0f);
+}
+
+TEST(NumberScan, LongWordsConvertWhole)
+{
+    std::string digits(5000, '0');
+    digits += "15";
+    float value = 0;
+    ASSERT_TRUE(number_scan(digits.data(), digits.size(), &value));
+    EXPECT_EQ(value, 15.0f);
+    std::string fraction = "0." + std::string(60, '0') + "1e61";
+    ASSERT_TRUE(number_scan(fraction.data(), fraction.size(), &value));
+    EXPECT_EQ(value, 1.0f);
+}
+
+// Every short decimal agrees with the correctly rounded C library result.
+TEST(NumberScan, AgreesWithCorrectRoundingOnShortDecimals)
+{
+    char word[32];
+    for (int mantissa = 0; mantissa < 20000; mantissa += 7) {
+        for (int exponent = -45; exponent <= 39; exponent += 3) {
+            int len = snprintf(word, sizeof word, "%d.%de%d", mantissa / 100, mantissa % 100, exponent);
+            float value = 0;
+            ASSERT_TRUE(number_scan(word, static_cast<size_t>(len), &value));
+            ASSERT_EQ(bits(value), bits(strtof(word, nullptr))) << word;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <limits>
+#include <string>
+
+#include "analysis/tree.h"
+#include "input.h"
+#include "report/complexity.h"
+#include "report/listing.h"
+
+namespace {
+
+CostPoly make(std::initializer_list<float> coefs)
+{
+    CostPoly p;
+    p.degree = static_cast<int32_t>(coefs.size()) - 1;
+    int i = 0;
+    for (float c : coefs)
+        p.coef[i++] = c;
+    return p;
+}
+
+std::string complexity_of(CostPoly p)
+{
+    start_capture();
+    print_complexity(p);
+    return stop_capture();
+}
+
+struct ComplexityCase {
+    CostPoly poly;
+    const char* expected;
+};
+
+const float INF = std::numeric_limits<float>::infinity();
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+const ComplexityCase COMPLEXITY_CASES[] = {
+    {make({5}), "5.00\n"},
+    {make({0}), "0.00\n"},
+    {make({3, 2}), "2.00 * n^1 + 3.00\n"},
+    {make({0, 1}), "n^1"},
+    {make({6, 4, 1}), "n^2 + 4.00 * n^1 + 6.00\n"},
+    {make({0.5f, 1}), "n^1 + 0.50\n"},
+    {make({0, 0}), "0.00\n"},
+    {make({1, 0, 3}), "3.00 * n^2 + 1.00\n"},
+    {make({0, -1}), "-1.00 * n^1"},
+    {make({0, 1.01f}), "1.01 * n^1"},
+    {make({5e-7f, 2}), "2.00 * n^1"},
+    {make({0, -2, 1}), "n^2 + -2.00 * n^1"},
+    {make({0, 0.99999f}), "1.00 * n^1"},
+    {make({0, 0.001f}), "0.00 * n^1"},
+    {make({0.001f, 2}), "2.00 * n^1 + 0.00\n"},
+    {make({-0.0f}), "-0.00\n"},
+    {make({0.125f}), "0.13\n"},
+    {make({0, 0.999999f}), "1.00 * n^1"},
+    {make({0, 1.000001f}), "n^1"},
+    // the float nearest 1e-6 lies just inside the zero window, the next one outside
+    {make({1e-6f, 1}), "n^1"},
+    {make({-1e-6f, 1}), "n^1"},
+    {make({1.0000001e-6f, 1}), "n^1 + 0.00\n"},
+    {make({-1.0000001e-6f, 0.999999f}), "1.00 * n^1 + -0.00\n"},
+    {make({0, 1, 1, 1}), "n^3 + n^2 + n^1"},
+    // numbers that are not finite
+    {make({2, INF}), "inf * n^1 + 2.00\n"},
+    {make({-INF}), "-inf\n"},
+    {make({NaN}), "nan\n"},
+    {make({NaN, 3}), "3.00 * n^1"},
+    {make({1, NaN}), "1.00\n"},
+};
+
+TEST(Complexity, PrintsTermsFromTheHighestPower)
+{
+    for (const ComplexityCase& c : COMPLEXITY_CASES)
+        EXPECT_EQ(complexity_of(c.poly), std::string("Time complexity: ") + c.expected);
+}
+
+TEST(Complexity, PrintsEveryPowerUpToTheLimit)
+{
+    CostPoly p;
+    p.degree = MAX_COEFS - 1;
+    for (float& c : p.coef)
+        c = 2;
+    std::string want = "Time complexity: ";
+    for (int i = MAX_COEFS - 1; i >= 1; i--)
+        want += "2.00 * n^" + std::to_string(i) + " + ";
+    want += "2.00\n";
+    EXPECT_EQ(complexity_of(p), want);
+}
+
+struct LabelCase {
+    int kind;
+    float value;
+    const char* label;
+};
+
+const LabelCase LABEL_CASES[] = {
+    {STMTLIST, 0, "Stmtlist"},
+    {LOOP_STMT1, 0, "LOOP-Stmt1"},
+    {LOOP_STMT2, 3, "LOOP-Stmt2 3"},
+    {LOOP_STMT2, 0, "LOOP-Stmt2 0"},
+    {LOOP_STMT2, 2.5f, "LOOP-Stmt2 3"},
+    {LOOP_STMT2, 0.5f, "LOOP-Stmt2 1"},
+    {LOOP_STMT2, -0.4f, "LOOP-Stmt2 -0"},
+    {LOOP_STMT2, -2.5f, "LOOP-Stmt2 -3"},
+    {LOOP_STMT2, INF, "LOOP-Stmt2 inf"},
+    {OP_STMT, 5, "OP-Stmt 5.00"},
+    {OP_STMT, 0.125f, "OP-Stmt 0.13"},
+    {OP_STMT, -INF, "OP-Stmt -inf"},
+    {OP_STMT, 1e20f, "OP-Stmt 100000002004087730000.00"},
+};
+
+TEST(Listing, LabelsCarryTheirValues)
+{
+    for (const LabelCase& c : LABEL_CASES) {
+        StmtNode node = {c.kind, c.value, nullptr, nullptr};
+        start_capture();
+        print_node(&node, 1);
+        EXPECT_EQ(stop_capture(), std::string(", ") + c.label);
+    }
+}
+
+TEST(Listing, BreaksTheLineBeforeEveryFifthEntry)
+{
+    StmtNode node = {STMTLIST, 0, nullptr, nullptr};
+    start_capture();
+    for (int64_t i = 0; i < 11; i++)
+        print_node(&node, i);
+    EXPECT_EQ(stop_capture(),
+              "\n   Stmtlist, Stmtlist, Stmtlist, Stmtlist, Stmtlist, "
+              "\n   Stmtlist, Stmtlist, Stmtlist, Stmtlist, Stmtlist, "
+              "\n   Stmtlist");
+}
+
+// A tree made by hand in the shape that is no list at all: the walks follow
+// left and right whatever the kinds.
+TEST(Listing, WalksVisitLeftThenRight)
+{
+    StmtNode a = {OP_STMT, 1, nullptr, nullptr};
+    StmtNode b = {OP_STMT, 2, nullptr, nullptr};
+    StmtNode c = {OP_STMT, 3, nullptr, nullptr};
+    StmtNode d = {LOOP_STMT2, 4, &a, &b};
+    StmtNode root = {STMTLIST, 0, &d, &c};
+    int64_t counter = 0;
+    start_capture();
+    walk_postorder(&root, &counter);
+    EXPECT_EQ(stop_capture(), "\n   OP-Stmt 1.00, OP-Stmt 2.00, LOOP-Stmt2 4, OP-Stmt 3.00, Stmtlist");
+    EXPECT_EQ(counter, 5);
+    counter = 0;
+    start_capture();
+    walk_inorder(&root, &counter);
+    EXPECT_EQ(stop_capture(), "\n   OP-Stmt 1.00, LOOP-Stmt2 4, OP-Stmt 2.00, Stmtlist, OP-Stmt 3.00");
+}
+
+TEST(Tree, FreeingTheRootReleasesEveryNode)
+{
+    StmtNode* root = stmt_node_new(STMTLIST);
+    StmtNode* node = root;
+    for (int i = 0; i < 100000; i++) {
+        node->left = stmt_node_new(LOOP_STMT1);
+        node->left->right = stmt_node_new(STMTLIST);
+        node->right = stmt_node_new(STMTLIST);
+        node = node->left->right;
+    }
+    EXPECT_EQ(stmt_nodes_live(), 300001u);
+    stmt_tree_free(root);
+    EXPECT_EQ(stmt_nodes_live(), 0u);
+}
+
+}  // namespace
