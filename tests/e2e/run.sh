@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs loopcost on every cases/NAME.in and compares standard output byte for
+# byte with NAME.out (exit status 0) or NAME.err (a diagnostic, status 1).
+#   run.sh LOOPCOST [CASES_DIR] [--valgrind]
+# With --valgrind every case that ends in a report also runs under memcheck
+# and must show no error and no leak.
+set -u
+loopcost=$1
+cases=${2:-$(dirname "$0")/cases}
+valgrind=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+for input in "$cases"/*.in; do
+    name=$(basename "$input" .in)
+    if [ -f "$cases/$name.out" ]; then
+        expected=$cases/$name.out want_status=0
+    elif [ -f "$cases/$name.err" ]; then
+        expected=$cases/$name.err want_status=1
+    else
+        echo "FAIL $name: no $name.out or $name.err"; failed=$((failed + 1)); continue
+    fi
+    if [ "$valgrind" = --valgrind ]; then
+        [ "$want_status" = 0 ] || continue
+        valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
+            "$loopcost" < "$input" > "$work/out" 2> "$work/valgrind"
+    else
+        "$loopcost" < "$input" > "$work/out" 2> "$work/stderr"
+    fi
+    status=$?
+    problem=""
+    if [ "$status" != "$want_status" ]; then
+        problem="exit status $status, expected $want_status"
+    elif ! cmp -s "$work/out" "$expected"; then
+        problem="output differs"
+    elif [ "$valgrind" != --valgrind ] && [ -s "$work/stderr" ]; then
+        problem="wrote to standard error"
+    fi
+    if [ -n "$problem" ]; then
+        echo "FAIL $name: $problem"
+        diff <(od -c "$expected") <(od -c "$work/out") | head -20
+        [ -f "$work/valgrind" ] && head -30 "$work/valgrind"
+        failed=$((failed + 1))
+    else
+        passed=$((passed + 1))
+    fi
+done
+total=$((passed + failed))
+echo "$passed/$total passed"
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ] && [ "$total" -gt 0 ]
