@@ -124,8 +124,68 @@ static size_t put_text(char* out, const char* text)
     return len;
 }
 
+// Below this, a float's digits at the printed precision are all among its
+// first 17, and no rounding to 17 digits can move it across a half: the
+// scaled value is rounded directly.
+constexpr double FAST_LIMIT = 1e13;
+
+// The common case: v is a float of moderate size. It is M * 2^E with M below
+// 2^24, so v scaled by 10^decimals is an integer plus a binary fraction,
+// rounded here with a half going away from zero. False when v is not such a
+// value.
+static bool format_float_quickly(char* out, double v, int decimals, size_t* len)
+{
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) != v || !(std::fabs(v) < FAST_LIMIT))
+        return false;
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    uint32_t biased = (bits >> 23) & 0xff;
+    uint64_t mantissa = bits & 0x7fffff;
+    int exponent = -149;
+    if (biased != 0) {
+        mantissa |= 0x800000;
+        exponent = static_cast<int>(biased) - 150;
+    }
+    uint64_t unit = decimals == 2 ? 100 : decimals == 1 ? 10 : 1;
+    uint64_t scaled = mantissa * unit;
+    uint64_t units;  // |v| * unit, rounded
+    if (exponent >= 0) {
+        units = scaled << exponent;
+    } else if (exponent > -40) {
+        int shift = -exponent;
+        units = scaled >> shift;
+        if (((scaled >> (shift - 1)) & 1) != 0)
+            units++;
+    } else {
+        units = 0;  // far below a half
+    }
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    for (int i = 0; i < decimals; i++) {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0)
+        *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (std::signbit(v))
+        *--p = '-';
+    *len = static_cast<size_t>(end - p);
+    memcpy(out, p, *len);
+    return true;
+}
+
 size_t format_fixed(char* out, double v, int decimals)
 {
+    size_t quick;
+    if (format_float_quickly(out, v, decimals, &quick))
+        return quick;
+
     if (std::isnan(v))
         return put_text(out, "nan");
     char* p = out;

@@ -8,15 +8,18 @@
 
 struct NodeLabel {
     const char* text;
+    size_t len;
     int decimals;  // how the node's value follows the text; -1 for not at all
 };
 
+#define LABEL(text) text, sizeof text - 1
 static const NodeLabel NODE_LABELS[] = {
-    {"Stmtlist", -1},      // STMTLIST
-    {"LOOP-Stmt1", -1},    // LOOP_STMT1
-    {"LOOP-Stmt2 ", 0},    // LOOP_STMT2
-    {"OP-Stmt ", 2},       // OP_STMT
+    {LABEL("Stmtlist"), -1},    // STMTLIST
+    {LABEL("LOOP-Stmt1"), -1},  // LOOP_STMT1
+    {LABEL("LOOP-Stmt2 "), 0},  // LOOP_STMT2
+    {LABEL("OP-Stmt "), 2},     // OP_STMT
 };
+#undef LABEL
 static_assert(sizeof NODE_LABELS / sizeof NODE_LABELS[0] == STMT_KIND_COUNT);
 static_assert(STMTLIST == 0 && LOOP_STMT1 == 1 && LOOP_STMT2 == 2 && OP_STMT == 3);
 
@@ -35,9 +38,8 @@ void print_node(const StmtNode* node, int64_t index)
         p += 4;
     }
     const NodeLabel& label = NODE_LABELS[node->kind];
-    size_t len = strlen(label.text);
-    memcpy(p, label.text, len);
-    p += len;
+    memcpy(p, label.text, label.len);
+    p += label.len;
     if (label.decimals >= 0)
         p += format_fixed(p, node->value, label.decimals);
     out_commit(p);

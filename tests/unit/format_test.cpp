@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -104,6 +108,76 @@ TEST(FormatFixed, EighthsRoundHalvesAway)
         snprintf(want, sizeof want, "%s%d.%02d", std::signbit(v) ? "-" : "", hundredths / 100,
                  hundredths % 100);
         ASSERT_EQ(fixed(v, 2), want) << k << "/8";
+    }
+}
+
+// Rounds the decimal text of a value's exact expansion the long way: to 17
+// significant digits, then to the decimals, halves up in magnitude.
+std::string round_text(std::string exact, int decimals)
+{
+    bool negative = exact[0] == '-';
+    if (negative)
+        exact.erase(0, 1);
+    size_t point = exact.find('.');
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1);
+    int int_digits = static_cast<int>(point);
+    auto round_at = [&](int keep) {
+        if (keep < 0 || keep >= static_cast<int>(digits.size()))
+            return;
+        bool up = digits[static_cast<size_t>(keep)] >= '5';
+        for (size_t i = static_cast<size_t>(keep); i < digits.size(); i++)
+            digits[i] = '0';
+        for (int i = keep - 1; up && i >= 0; i--) {
+            up = digits[static_cast<size_t>(i)] == '9';
+            digits[static_cast<size_t>(i)] = up ? '0' : static_cast<char>(digits[static_cast<size_t>(i)] + 1);
+        }
+        if (up) {
+            digits.insert(digits.begin(), '1');
+            int_digits++;
+        }
+    };
+    size_t first = digits.find_first_not_of('0');
+    if (first != std::string::npos)
+        round_at(static_cast<int>(first) + 17);
+    round_at(int_digits + decimals);
+    std::string whole = digits.substr(0, static_cast<size_t>(int_digits));
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    std::string out = (negative ? "-" : "") + whole;
+    if (decimals > 0)
+        out += "." + digits.substr(static_cast<size_t>(int_digits), static_cast<size_t>(decimals));
+    return out;
+}
+
+// Floats of every size agree with their exact expansion, as the C library
+// prints it, rounded the long way.
+TEST(FormatFixed, AgreesWithExactExpansionsOfFloats)
+{
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<uint32_t> any_bits;
+    char exact[512];
+    for (int i = 0; i < 300000; i++) {
+        uint32_t b = any_bits(random);
+        float f;
+        memcpy(&f, &b, sizeof f);
+        if (!std::isfinite(f) || std::fabs(f) > 1e30f)
+            continue;
+        snprintf(exact, sizeof exact, "%.200f", static_cast<double>(f));
+        for (int decimals : {0, 2})
+            ASSERT_EQ(fixed(f, decimals), round_text(exact, decimals)) << exact;
+    }
+}
+
+TEST(FormatFixed, AgreesWithExactExpansionsOfSmallDecimals)
+{
+    char word[32];
+    char exact[512];
+    for (int k = -200000; k <= 200000; k += 3) {
+        snprintf(word, sizeof word, "%d.%03d", k / 1000, std::abs(k % 1000));
+        for (double v : {strtod(word, nullptr), static_cast<double>(strtof(word, nullptr))}) {
+            snprintf(exact, sizeof exact, "%.200f", v);
+            for (int decimals : {0, 2})
+                ASSERT_EQ(fixed(v, decimals), round_text(exact, decimals)) << word;
+        }
     }
 }
 
