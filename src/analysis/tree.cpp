@@ -1,11 +1,25 @@
 #include "analysis/tree.h"
 
+#include <sys/mman.h>
+
 #include "common/memory.h"
 
 struct NodeBlock {
     NodeBlock* next;
     StmtNode nodes[NODE_BLOCK_SIZE];
 };
+static_assert(sizeof(NodeBlock) <= NODE_BLOCK_BYTES);
+
+// A block is one huge page where the system offers them: a fault per block
+// instead of one per 4 KiB.
+static NodeBlock* new_block()
+{
+    void* block = mem_alloc_aligned(NODE_BLOCK_BYTES, NODE_BLOCK_BYTES);
+#ifdef MADV_HUGEPAGE
+    madvise(block, NODE_BLOCK_BYTES, MADV_HUGEPAGE);
+#endif
+    return static_cast<NodeBlock*>(block);
+}
 
 static NodeBlock* blocks;
 static size_t block_used = NODE_BLOCK_SIZE;
@@ -14,7 +28,7 @@ static size_t live;
 StmtNode* stmt_node_new(int kind)
 {
     if (block_used == NODE_BLOCK_SIZE) {
-        NodeBlock* block = static_cast<NodeBlock*>(mem_alloc(sizeof(NodeBlock)));
+        NodeBlock* block = new_block();
         block->next = blocks;
         blocks = block;
         block_used = 0;

@@ -6,7 +6,8 @@
 
 #include "common/types.h"
 
-constexpr size_t NODE_BLOCK_SIZE = 1 << 16;
+constexpr size_t NODE_BLOCK_BYTES = 2 << 20;
+constexpr size_t NODE_BLOCK_SIZE = (NODE_BLOCK_BYTES - sizeof(void*)) / sizeof(StmtNode);
 
 // A new node of that kind with both links empty and value 0.
 StmtNode* stmt_node_new(int kind);

@@ -18,6 +18,14 @@ void* mem_alloc(size_t size)
     return block;
 }
 
+void* mem_alloc_aligned(size_t alignment, size_t size)
+{
+    void* block = nullptr;
+    if (posix_memalign(&block, alignment, size) != 0)
+        mem_out_of_memory();
+    return block;
+}
+
 void* mem_resize(void* block, size_t size)
 {
     void* grown = realloc(block, size);

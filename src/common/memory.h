@@ -5,6 +5,8 @@
 #include <cstddef>
 
 void* mem_alloc(size_t size);
+// size bytes at an address that is a multiple of alignment, a power of two.
+void* mem_alloc_aligned(size_t alignment, size_t size);
 void* mem_resize(void* block, size_t size);
 void mem_free(void* block);
 [[noreturn]] void mem_out_of_memory();

@@ -1,0 +1,197 @@
+// Throughput benchmark: generates programs of three shapes at several sizes,
+// runs loopcost on each with its output going to /dev/null, and prints per
+// file the input and output rates, the time per input word, the peak memory
+// per tree node, and the ratio of loopcost's time to that of `wc -w` on the
+// same file, measured in the same run (the cost of merely splitting the
+// input into words). Times are medians of several runs.
+//
+//   loopcost_throughput LOOPCOST [RUNS] [MAX_MB]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Program {
+    std::string path;
+    double megabytes;
+    long long words;
+    long long nodes;
+};
+
+// Writes words to a file and counts them and the tree nodes they make.
+struct Writer {
+    FILE* file;
+    long long words;
+    long long nodes;
+    long long bytes;
+};
+
+void put(Writer* w, const char* text, int words, int nodes)
+{
+    fputs(text, w->file);
+    w->bytes += static_cast<long long>(strlen(text));
+    w->words += words;
+    w->nodes += nodes;
+}
+
+// A flat list of mixed statements: operations with whole and fractional
+// costs, and short loops.
+void flat_piece(Writer* w, long long i)
+{
+    static const char* const pieces[] = {"OP 1\n", "OP 2.5\n", "OP 17\n", "LOOP n OP 3 END\n",
+                                         "OP 0.125\n", "LOOP 4 OP 1 OP 2 END\n", "OP 1e3\n"};
+    static const int words[] = {2, 2, 2, 5, 2, 7, 2};
+    static const int nodes[] = {2, 2, 2, 4, 2, 6, 2};
+    int k = static_cast<int>(i % 7);
+    put(w, pieces[k], words[k], nodes[k]);
+}
+
+// Many short loop nests side by side.
+void wide_piece(Writer* w, long long)
+{
+    put(w, "LOOP n LOOP 3 OP 1 OP 2 END LOOP n OP 5 END END\n", 14, 12);
+}
+
+Program generate(const std::string& dir, const char* shape, double megabytes)
+{
+    Program p;
+    char name[64];
+    snprintf(name, sizeof name, "/%s-%g.loop", shape, megabytes);
+    p.path = dir + name;
+    p.megabytes = megabytes;
+    Writer w = {fopen(p.path.c_str(), "w"), 0, 0, 0};
+    long long target = static_cast<long long>(megabytes * 1e6);
+    put(&w, "BEGIN\n", 1, 0);
+    if (strcmp(shape, "deep") == 0) {
+        // a nest of count loops, each a loop node and its body's list, in
+        // the root list; 7 bytes a level on the way in, 4 on the way out
+        long long depth = (target - 20) / 11;
+        w.nodes = 1;
+        for (long long i = 0; i < depth; i++)
+            put(&w, "LOOP 2\n", 2, 2);
+        put(&w, "OP 1\n", 2, 1);
+        for (long long i = 0; i < depth; i++)
+            put(&w, "END\n", 1, 0);
+    } else {
+        // each statement counts its own list node
+        for (long long i = 0; w.bytes < target; i++)
+            (strcmp(shape, "flat") == 0 ? flat_piece : wide_piece)(&w, i);
+    }
+    put(&w, "END\n", 1, 0);
+    fclose(w.file);
+    p.words = w.words;
+    p.nodes = w.nodes;
+    return p;
+}
+
+struct Run {
+    double seconds;
+    long peak_kb;
+};
+
+Run run(const char* const argv[], const std::string& input, const char* output)
+{
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(input.c_str(), O_RDONLY);
+        int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    int status;
+    struct rusage usage;
+    wait4(pid, &status, 0, &usage);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "%s failed on %s\n", argv[0], input.c_str());
+        exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s LOOPCOST [RUNS] [MAX_MB]\n", argv[0]);
+        return 2;
+    }
+    const char* loopcost = argv[1];
+    int runs = argc > 2 ? atoi(argv[2]) : 5;
+    double max_mb = argc > 3 ? atof(argv[3]) : 100;
+    char dir_template[] = "/tmp/loopcost-bench-XXXXXX";
+    std::string dir = mkdtemp(dir_template);
+    std::string output_file = dir + "/out";
+
+    printf("%-5s %7s %9s %9s %8s %10s %10s %8s\n", "shape", "MB", "in MB/s", "out MB/s", "ns/word",
+           "bytes/node", "s", "x wc -w");
+    double flat_ns_per_byte_small = 0, flat_ns_per_byte_large = 0, flat_ratio_50 = 0;
+    for (const char* shape : {"flat", "wide", "deep"}) {
+        for (double mb : {1.0, 10.0, 50.0, 100.0}) {
+            if (mb > max_mb)
+                continue;
+            Program p = generate(dir, shape, mb);
+            const char* lc_argv[] = {loopcost, nullptr};
+            const char* wc_argv[] = {"wc", "-w", nullptr};
+            // one untimed run for the output size
+            run(lc_argv, p.path, output_file.c_str());
+            struct stat st;
+            stat(output_file.c_str(), &st);
+            double out_mb = static_cast<double>(st.st_size) / 1e6;
+            std::vector<double> lc_times, wc_times;
+            long peak_kb = 0;
+            for (int i = 0; i < runs; i++) {
+                Run r = run(lc_argv, p.path, "/dev/null");
+                lc_times.push_back(r.seconds);
+                peak_kb = std::max(peak_kb, r.peak_kb);
+                wc_times.push_back(run(wc_argv, p.path, "/dev/null").seconds);
+            }
+            double lc = median(lc_times);
+            double wc = median(wc_times);
+            struct stat in_st;
+            stat(p.path.c_str(), &in_st);
+            double in_real_mb = static_cast<double>(in_st.st_size) / 1e6;
+            printf("%-5s %7.1f %9.1f %9.1f %8.1f %10.1f %10.3f %8.2f\n", shape, in_real_mb,
+                   in_real_mb / lc, out_mb / lc, lc * 1e9 / static_cast<double>(p.words),
+                   peak_kb * 1024.0 / static_cast<double>(p.nodes), lc, lc / wc);
+            fflush(stdout);
+            if (strcmp(shape, "flat") == 0) {
+                if (mb == 1.0)
+                    flat_ns_per_byte_small = lc / in_real_mb;
+                if (mb == max_mb || mb == 100.0)
+                    flat_ns_per_byte_large = lc / in_real_mb;
+                if (mb == 50.0)
+                    flat_ratio_50 = lc / wc;
+            }
+            unlink(p.path.c_str());
+        }
+    }
+    unlink(output_file.c_str());
+    rmdir(dir.c_str());
+    if (flat_ratio_50 > 0)
+        printf("\nflat 50 MB: %.2f x wc -w (target at most 8)\n", flat_ratio_50);
+    if (flat_ns_per_byte_small > 0 && flat_ns_per_byte_large > 0)
+        printf("flat time per byte, largest over 1 MB: %.2f (target at most 1.5)\n",
+               flat_ns_per_byte_large / flat_ns_per_byte_small);
+    return 0;
+}
