@@ -3,9 +3,10 @@
 // and for lists and loops before anything below them is parsed.
 //
 // Lists and loops nest without using the call stack: parse_stmtlist keeps one
-// frame per open list on an explicit stack, and the costs of a list's
-// statements wait on a second stack until the list ends, when they are summed
-// from the list's end towards its start.
+// frame per open list on an explicit stack. A list's cost is summed when the
+// list ends, from its end towards its start, by walking its chain of list
+// nodes backwards: an operation's cost is read from its node, and a loop's
+// cost waits on a stack of its own until then.
 #include "analysis/parse.h"
 
 #include <cstdint>
@@ -18,16 +19,17 @@
 
 // One open statement list, with the loop whose body it is.
 struct ListFrame {
-    StmtNode* list;     // the list's STMTLIST node being filled
-    size_t first_cost;  // where the list's costs start on the cost stack
-    StmtNode* loop;     // the loop whose body this is; empty for the program
-    TokenKind header;   // the loop's header word: TOK_N or a count
+    StmtNode* first;   // the list's first STMTLIST node
+    StmtNode* list;    // the list's STMTLIST node being filled
+    StmtNode* loop;    // the loop whose body this is; empty for the program
+    TokenKind header;  // the loop's header word: TOK_N or a count
     float count;
 };
 
 static Stack<ListFrame> frames;
-// Pending costs, each as its coefficients and then its degree, so that an
-// operation's cost takes two floats and not a whole CostPoly.
+// The costs of finished loops whose lists are still open, each as its
+// coefficients and then its degree, so that it takes no more room than the
+// coefficients in use.
 static Stack<float> costs;
 
 static const TokenText END_OF_INPUT = {"end of input", 12};
@@ -54,13 +56,34 @@ static CostPoly pop_cost()
     return p;
 }
 
-// The cost of a finished list: the first statement's cost plus the cost of
-// the rest, so the sums run from the list's end towards its start.
-static CostPoly sum_costs(size_t first)
+static CostPoly statement_cost(const StmtNode* statement)
 {
-    CostPoly sum = pop_cost();
-    while (costs.len > first)
-        sum = poly_add(pop_cost(), sum);
+    return statement->kind == OP_STMT ? poly_constant(statement->value) : pop_cost();
+}
+
+// The cost of a finished list: the first statement's cost plus the cost of
+// the rest, so the sums run from the list's end towards its start. The chain
+// is reversed on the way to its end and restored on the way back, which
+// meets the loops' costs in the reverse of the order they were pushed.
+static CostPoly sum_costs(StmtNode* first)
+{
+    StmtNode* back = nullptr;
+    for (StmtNode* node = first; node != nullptr;) {
+        StmtNode* next = node->right;
+        node->right = back;
+        back = node;
+        node = next;
+    }
+    StmtNode* rest = nullptr;
+    CostPoly sum = statement_cost(back->left);
+    for (StmtNode* node = back; node != nullptr;) {
+        if (rest != nullptr)
+            sum = poly_add(statement_cost(node->left), sum);
+        StmtNode* previous = node->right;
+        node->right = rest;
+        rest = node;
+        node = previous;
+    }
     return sum;
 }
 
@@ -139,8 +162,7 @@ static void parse_loop(StmtNode** link, ListFrame* body)
     body->count = 0.0f;
     body->header = token_next(&text, &body->count);
     body->loop = loop;
-    body->list = new_list(&loop->right);
-    body->first_cost = costs.len;
+    body->first = body->list = new_list(&loop->right);
 }
 
 // The loop's closing "END", then its cost: the body's cost times n or times
@@ -177,7 +199,7 @@ static bool parse_statement(StmtNode** link)
         stack_push(&frames, body);
         return true;
     }
-    push_cost(parse_op(link));
+    parse_op(link);  // its cost stays in its node
     return false;
 }
 
@@ -194,8 +216,8 @@ static bool list_goes_on()
 CostPoly parse_stmtlist(StmtNode** link)
 {
     size_t outer = frames.len;
-    ListFrame top = {new_list(link), costs.len, nullptr, TOK_N, 0.0f};
-    stack_push(&frames, top);
+    StmtNode* first = new_list(link);
+    stack_push(&frames, ListFrame{first, first, nullptr, TOK_N, 0.0f});
     for (;;) {
         if (parse_statement(&stack_top(&frames)->list->left))
             continue;
@@ -207,7 +229,7 @@ CostPoly parse_stmtlist(StmtNode** link)
                 frame->list = new_list(&frame->list->right);
                 break;
             }
-            CostPoly cost = sum_costs(frame->first_cost);
+            CostPoly cost = sum_costs(frame->first);
             ListFrame done = stack_pop(&frames);
             if (frames.len == outer)
                 return cost;

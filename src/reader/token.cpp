@@ -51,17 +51,11 @@ static bool refill()
     return false;
 }
 
-static void text_append(TextBuffer* text, const unsigned char* bytes, size_t len)
+static void text_grow(TextBuffer* text)
 {
-    if (text->len + len + 1 > text->cap) {
-        size_t cap = text->cap != 0 ? text->cap : 32;
-        while (cap < text->len + len + 1)
-            cap *= 2;
-        text->data = static_cast<char*>(mem_resize(text->data, cap));
-        text->cap = cap;
-    }
-    memcpy(text->data + text->len, bytes, len);
-    text->len += len;
+    size_t cap = text->cap != 0 ? text->cap * 2 : 32;
+    text->data = static_cast<char*>(mem_resize(text->data, cap));
+    text->cap = cap;
 }
 
 // Reads the next white-space-separated word into the text. False when no
@@ -77,16 +71,18 @@ static bool read_word(TextBuffer* text)
         if (!refill())
             return false;
     }
-    text->len = 0;
+    size_t len = 0;
     for (;;) {
-        size_t start = input_pos;
-        while (input_pos < input_len && !is_space(input[input_pos]))
-            input_pos++;
-        text_append(text, input + start, input_pos - start);
+        while (input_pos < input_len && !is_space(input[input_pos])) {
+            if (len + 1 >= text->cap)  // room for the terminating zero too
+                text_grow(text);
+            text->data[len++] = static_cast<char>(input[input_pos++]);
+        }
         if (input_pos < input_len || !refill())
             break;
     }
-    text->data[text->len] = '\0';
+    text->data[len] = '\0';
+    text->len = len;
     return true;
 }
 
