@@ -22,8 +22,6 @@ struct ListFrame {
     StmtNode* first;   // the list's first STMTLIST node
     StmtNode* list;    // the list's STMTLIST node being filled
     StmtNode* loop;    // the loop whose body this is; empty for the program
-    TokenKind header;  // the loop's header word: TOK_N or a count
-    float count;
 };
 
 static Stack<ListFrame> frames;
@@ -159,8 +157,12 @@ static void parse_loop(StmtNode** link, ListFrame* body)
     TokenKind kind = token_next(&text, &value);
     if (kind != TOK_LOOP)
         syntax_error(3, kind, text);
-    body->count = 0.0f;
-    body->header = token_next(&text, &body->count);
+    // the header: n, or any other word as the count
+    float count = 0.0f;
+    if (token_next(&text, &count) != TOK_N) {
+        loop->kind = LOOP_STMT2;
+        loop->value = count;
+    }
     body->loop = loop;
     body->first = body->list = new_list(&loop->right);
 }
@@ -174,16 +176,15 @@ static CostPoly parse_loop_end(const ListFrame* body, CostPoly body_cost)
     TokenKind kind = token_next(&text, &value);
     if (kind != TOK_END)
         syntax_error(4, kind, text);
-    if (body->header == TOK_N) {
+    const StmtNode* loop = body->loop;
+    if (loop->kind == LOOP_STMT1) {
         if (body_cost.degree >= MAX_COEFS - 1) {
             out_str("Too many nested loops over n: at most 19 are supported!\n");
             loopcost_exit(1);
         }
         return poly_times_n(body_cost);
     }
-    body->loop->kind = LOOP_STMT2;
-    body->loop->value = body->count;
-    return poly_scale(body_cost, body->count);
+    return poly_scale(body_cost, loop->value);
 }
 
 // statement = loop | operation
@@ -217,7 +218,7 @@ CostPoly parse_stmtlist(StmtNode** link)
 {
     size_t outer = frames.len;
     StmtNode* first = new_list(link);
-    stack_push(&frames, ListFrame{first, first, nullptr, TOK_N, 0.0f});
+    stack_push(&frames, ListFrame{first, first, nullptr});
     for (;;) {
         if (parse_statement(&stack_top(&frames)->list->left))
             continue;
