@@ -8,7 +8,7 @@
 #include "analysis/parse.h"
 #include "analysis/poly.h"
 #include "analysis/tree.h"
-#include "input.h"
+#include "support.h"
 #include "reader/token.h"
 
 namespace {

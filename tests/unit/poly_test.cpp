@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <vector>
 
 #include "analysis/poly.h"
+#include "support.h"
 
 namespace {
-
-CostPoly make(std::initializer_list<float> coefs)
-{
-    CostPoly p;
-    p.degree = static_cast<int32_t>(coefs.size()) - 1;
-    int i = 0;
-    for (float c : coefs)
-        p.coef[i++] = c;
-    return p;
-}
 
 std::vector<float> coefs(const CostPoly& p)
 {
@@ -26,14 +16,14 @@ std::vector<float> coefs(const CostPoly& p)
 
 TEST(Poly, AddKeepsTheLargerDegree)
 {
-    EXPECT_EQ(coefs(poly_add(make({1, 2, 3}), make({4}))), (std::vector<float>{5, 2, 3}));
-    EXPECT_EQ(coefs(poly_add(make({4}), make({1, 2, 3}))), (std::vector<float>{5, 2, 3}));
-    EXPECT_EQ(coefs(poly_add(make({1, 2}), make({3, 4}))), (std::vector<float>{4, 6}));
+    EXPECT_EQ(coefs(poly_add(poly_of({1, 2, 3}), poly_of({4}))), (std::vector<float>{5, 2, 3}));
+    EXPECT_EQ(coefs(poly_add(poly_of({4}), poly_of({1, 2, 3}))), (std::vector<float>{5, 2, 3}));
+    EXPECT_EQ(coefs(poly_add(poly_of({1, 2}), poly_of({3, 4}))), (std::vector<float>{4, 6}));
 }
 
 TEST(Poly, AddNeverLowersTheDegree)
 {
-    CostPoly sum = poly_add(make({0, 2}), make({0, -2}));
+    CostPoly sum = poly_add(poly_of({0, 2}), poly_of({0, -2}));
     EXPECT_EQ(sum.degree, 1);
     EXPECT_EQ(coefs(sum), (std::vector<float>{0, 0}));
 }
@@ -41,11 +31,11 @@ TEST(Poly, AddNeverLowersTheDegree)
 TEST(Poly, AddRoundsEachSumToSinglePrecision)
 {
     // 2^24 + 1 is not a float: the sum rounds to even
-    CostPoly sum = poly_add(make({16777216.0f}), make({1.0f}));
+    CostPoly sum = poly_add(poly_of({16777216.0f}), poly_of({1.0f}));
     EXPECT_EQ(sum.coef[0], 16777216.0f);
     // the order of a list's sums is part of the result
-    CostPoly from_end = poly_add(make({16777216.0f}), poly_add(make({1}), make({1})));
-    CostPoly from_start = poly_add(poly_add(make({16777216.0f}), make({1})), make({1}));
+    CostPoly from_end = poly_add(poly_of({16777216.0f}), poly_add(poly_of({1}), poly_of({1})));
+    CostPoly from_start = poly_add(poly_add(poly_of({16777216.0f}), poly_of({1})), poly_of({1}));
     EXPECT_EQ(from_end.coef[0], 16777218.0f);
     EXPECT_EQ(from_start.coef[0], 16777216.0f);
 }
@@ -53,19 +43,19 @@ TEST(Poly, AddRoundsEachSumToSinglePrecision)
 TEST(Poly, AddOverflowsToInfinity)
 {
     float max = std::numeric_limits<float>::max();
-    EXPECT_TRUE(std::isinf(poly_add(make({max}), make({max})).coef[0]));
+    EXPECT_TRUE(std::isinf(poly_add(poly_of({max}), poly_of({max})).coef[0]));
 }
 
 TEST(Poly, TimesNMovesEveryCoefficientUp)
 {
-    CostPoly p = poly_times_n(make({3, 2}));
+    CostPoly p = poly_times_n(poly_of({3, 2}));
     EXPECT_EQ(p.degree, 2);
     EXPECT_EQ(coefs(p), (std::vector<float>{0, 3, 2}));
 }
 
 TEST(Poly, TimesNReachesTheLastCoefficient)
 {
-    CostPoly p = make({1});
+    CostPoly p = poly_of({1});
     for (int i = 0; i < MAX_COEFS - 1; i++)
         p = poly_times_n(p);
     EXPECT_EQ(p.degree, MAX_COEFS - 1);
@@ -76,19 +66,19 @@ TEST(Poly, TimesNReachesTheLastCoefficient)
 
 TEST(Poly, ScaleKeepsTheDegree)
 {
-    CostPoly p = poly_scale(make({1, 2}), 0.0f);
+    CostPoly p = poly_scale(poly_of({1, 2}), 0.0f);
     EXPECT_EQ(p.degree, 1);
     EXPECT_EQ(coefs(p), (std::vector<float>{0, 0}));
-    EXPECT_EQ(coefs(poly_scale(make({2, -4}), 2.5f)), (std::vector<float>{5, -10}));
+    EXPECT_EQ(coefs(poly_scale(poly_of({2, -4}), 2.5f)), (std::vector<float>{5, -10}));
 }
 
 TEST(Poly, ScaleOfZeroByInfinityIsNaN)
 {
     float inf = std::numeric_limits<float>::infinity();
-    CostPoly p = poly_scale(make({0, 1}), inf);
+    CostPoly p = poly_scale(poly_of({0, 1}), inf);
     EXPECT_TRUE(std::isnan(p.coef[0]));
     EXPECT_TRUE(std::isinf(p.coef[1]));
-    EXPECT_TRUE(std::signbit(poly_scale(make({-5}), 0.0f).coef[0]));
+    EXPECT_TRUE(std::signbit(poly_scale(poly_of({-5}), 0.0f).coef[0]));
 }
 
 }  // namespace

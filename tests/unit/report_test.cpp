@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <limits>
 #include <string>
 
 #include "analysis/tree.h"
-#include "input.h"
+#include "support.h"
 #include "report/complexity.h"
 #include "report/listing.h"
 
 namespace {
-
-CostPoly make(std::initializer_list<float> coefs)
-{
-    CostPoly p;
-    p.degree = static_cast<int32_t>(coefs.size()) - 1;
-    int i = 0;
-    for (float c : coefs)
-        p.coef[i++] = c;
-    return p;
-}
 
 std::string complexity_of(CostPoly p)
 {
@@ -37,37 +26,37 @@ const float INF = std::numeric_limits<float>::infinity();
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 
 const ComplexityCase COMPLEXITY_CASES[] = {
-    {make({5}), "5.00\n"},
-    {make({0}), "0.00\n"},
-    {make({3, 2}), "2.00 * n^1 + 3.00\n"},
-    {make({0, 1}), "n^1"},
-    {make({6, 4, 1}), "n^2 + 4.00 * n^1 + 6.00\n"},
-    {make({0.5f, 1}), "n^1 + 0.50\n"},
-    {make({0, 0}), "0.00\n"},
-    {make({1, 0, 3}), "3.00 * n^2 + 1.00\n"},
-    {make({0, -1}), "-1.00 * n^1"},
-    {make({0, 1.01f}), "1.01 * n^1"},
-    {make({5e-7f, 2}), "2.00 * n^1"},
-    {make({0, -2, 1}), "n^2 + -2.00 * n^1"},
-    {make({0, 0.99999f}), "1.00 * n^1"},
-    {make({0, 0.001f}), "0.00 * n^1"},
-    {make({0.001f, 2}), "2.00 * n^1 + 0.00\n"},
-    {make({-0.0f}), "-0.00\n"},
-    {make({0.125f}), "0.13\n"},
-    {make({0, 0.999999f}), "1.00 * n^1"},
-    {make({0, 1.000001f}), "n^1"},
+    {poly_of({5}), "5.00\n"},
+    {poly_of({0}), "0.00\n"},
+    {poly_of({3, 2}), "2.00 * n^1 + 3.00\n"},
+    {poly_of({0, 1}), "n^1"},
+    {poly_of({6, 4, 1}), "n^2 + 4.00 * n^1 + 6.00\n"},
+    {poly_of({0.5f, 1}), "n^1 + 0.50\n"},
+    {poly_of({0, 0}), "0.00\n"},
+    {poly_of({1, 0, 3}), "3.00 * n^2 + 1.00\n"},
+    {poly_of({0, -1}), "-1.00 * n^1"},
+    {poly_of({0, 1.01f}), "1.01 * n^1"},
+    {poly_of({5e-7f, 2}), "2.00 * n^1"},
+    {poly_of({0, -2, 1}), "n^2 + -2.00 * n^1"},
+    {poly_of({0, 0.99999f}), "1.00 * n^1"},
+    {poly_of({0, 0.001f}), "0.00 * n^1"},
+    {poly_of({0.001f, 2}), "2.00 * n^1 + 0.00\n"},
+    {poly_of({-0.0f}), "-0.00\n"},
+    {poly_of({0.125f}), "0.13\n"},
+    {poly_of({0, 0.999999f}), "1.00 * n^1"},
+    {poly_of({0, 1.000001f}), "n^1"},
     // the float nearest 1e-6 lies just inside the zero window, the next one outside
-    {make({1e-6f, 1}), "n^1"},
-    {make({-1e-6f, 1}), "n^1"},
-    {make({1.0000001e-6f, 1}), "n^1 + 0.00\n"},
-    {make({-1.0000001e-6f, 0.999999f}), "1.00 * n^1 + -0.00\n"},
-    {make({0, 1, 1, 1}), "n^3 + n^2 + n^1"},
+    {poly_of({1e-6f, 1}), "n^1"},
+    {poly_of({-1e-6f, 1}), "n^1"},
+    {poly_of({1.0000001e-6f, 1}), "n^1 + 0.00\n"},
+    {poly_of({-1.0000001e-6f, 0.999999f}), "1.00 * n^1 + -0.00\n"},
+    {poly_of({0, 1, 1, 1}), "n^3 + n^2 + n^1"},
     // numbers that are not finite
-    {make({2, INF}), "inf * n^1 + 2.00\n"},
-    {make({-INF}), "-inf\n"},
-    {make({NaN}), "nan\n"},
-    {make({NaN, 3}), "3.00 * n^1"},
-    {make({1, NaN}), "1.00\n"},
+    {poly_of({2, INF}), "inf * n^1 + 2.00\n"},
+    {poly_of({-INF}), "-inf\n"},
+    {poly_of({NaN}), "nan\n"},
+    {poly_of({NaN, 3}), "3.00 * n^1"},
+    {poly_of({1, NaN}), "1.00\n"},
 };
 
 TEST(Complexity, PrintsTermsFromTheHighestPower)

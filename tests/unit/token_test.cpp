@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
+#include "support.h"
 #include "reader/token.h"
 
 namespace {

@@ -1,7 +1,14 @@
-// Test helpers: run the reader on a text, and capture what is printed.
+// Test helpers: run the reader on a text, capture what is printed, and
+// write polynomials down.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+
+#include "common/types.h"
+
+// The polynomial with these coefficients, the constant first.
+CostPoly poly_of(std::initializer_list<float> coefs);
 
 // Points the token reader at a pipe that holds the text and then ends.
 void reader_use_text(const std::string& text);

@@ -1,4 +1,4 @@
-#include "input.h"
+#include "support.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -39,4 +39,14 @@ std::string stop_capture()
     fclose(capture);
     out_set_fd(1);
     return text;
+}
+
+CostPoly poly_of(std::initializer_list<float> coefs)
+{
+    CostPoly p;
+    p.degree = static_cast<int32_t>(coefs.size()) - 1;
+    int i = 0;
+    for (float c : coefs)
+        p.coef[i++] = c;
+    return p;
 }
