@@ -188,8 +188,8 @@ static CostPoly parse_loop_end(const ListFrame* body, CostPoly body_cost)
 }
 
 // statement = loop | operation
-// An operation is parsed whole and its cost pushed; a loop is opened and its
-// body's frame pushed. True when a loop was opened.
+// An operation is parsed whole, its cost kept in its node; a loop is opened
+// and its body's frame pushed. True when a loop was opened.
 static bool parse_statement(StmtNode** link)
 {
     TokenText text;
