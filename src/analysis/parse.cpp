@@ -32,6 +32,10 @@ static Stack<float> costs;
 
 static const TokenText END_OF_INPUT = {"end of input", 12};
 
+// The deepest nest of loops over n whose cost a CostPoly holds.
+constexpr int MAX_N_NESTING = MAX_COEFS - 1;
+static_assert(MAX_N_NESTING == 19, "the limit's message names it");
+
 void parse_release()
 {
     stack_free(&frames);
@@ -178,7 +182,7 @@ static CostPoly parse_loop_end(const ListFrame* body, CostPoly body_cost)
         syntax_error(4, kind, text);
     const StmtNode* loop = body->loop;
     if (loop->kind == LOOP_STMT1) {
-        if (body_cost.degree >= MAX_COEFS - 1) {
+        if (body_cost.degree >= MAX_N_NESTING) {
             out_str("Too many nested loops over n: at most 19 are supported!\n");
             loopcost_exit(1);
         }
