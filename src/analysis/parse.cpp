@@ -126,6 +126,17 @@ static int32_t diagnostic_number(TokenKind kind, float value)
     loopcost_exit(1);
 }
 
+// Consumes (advance 1) or looks at (advance 0) the current token: syntax
+// error `number` unless it is the one wanted.
+static void check(int advance, TokenKind wanted, int number)
+{
+    TokenText text = END_OF_INPUT;
+    float value = 0.0f;
+    TokenKind kind = token_fetch(advance, &text, &value);
+    if (kind != wanted)
+        syntax_error(number, kind, text);
+}
+
 static StmtNode* new_list(StmtNode** link)
 {
     StmtNode* list = stmt_node_new(STMTLIST);
@@ -156,12 +167,9 @@ static void parse_loop(StmtNode** link, ListFrame* body)
 {
     StmtNode* loop = stmt_node_new(LOOP_STMT1);
     *link = loop;
-    TokenText text = END_OF_INPUT;
-    float value = 0.0f;
-    TokenKind kind = token_next(&text, &value);
-    if (kind != TOK_LOOP)
-        syntax_error(3, kind, text);
+    check(1, TOK_LOOP, 3);
     // the header: n, or any other word as the count
+    TokenText text;
     float count = 0.0f;
     if (token_next(&text, &count) != TOK_N) {
         loop->kind = LOOP_STMT2;
@@ -175,11 +183,7 @@ static void parse_loop(StmtNode** link, ListFrame* body)
 // the count.
 static CostPoly parse_loop_end(const ListFrame* body, CostPoly body_cost)
 {
-    TokenText text = END_OF_INPUT;
-    float value = 0.0f;
-    TokenKind kind = token_next(&text, &value);
-    if (kind != TOK_END)
-        syntax_error(4, kind, text);
+    check(1, TOK_END, 4);
     const StmtNode* loop = body->loop;
     if (loop->kind == LOOP_STMT1) {
         if (body_cost.degree >= MAX_N_NESTING) {
@@ -246,16 +250,9 @@ CostPoly parse_stmtlist(StmtNode** link)
 // program = "BEGIN" statement-list "END"
 CostPoly parse_program(StmtNode** root)
 {
-    TokenText text = END_OF_INPUT;
-    float value = 0.0f;
-    TokenKind kind = token_next(&text, &value);
-    if (kind != TOK_BEGIN)
-        syntax_error(1, kind, text);
+    check(1, TOK_BEGIN, 1);
     CostPoly cost = parse_stmtlist(root);
-    text = END_OF_INPUT;
-    kind = token_peek(&text, &value);
-    if (kind != TOK_END)
-        syntax_error(2, kind, text);
+    check(0, TOK_END, 2);  // looked at only: nothing after it is read
     parse_release();
     return cost;
 }
