@@ -4,36 +4,46 @@
 
 #include "common/memory.h"
 
+// A block's header; its nodes follow it.
 struct NodeBlock {
     NodeBlock* next;
-    StmtNode nodes[NODE_BLOCK_SIZE];
+    size_t capacity;
 };
-static_assert(sizeof(NodeBlock) <= NODE_BLOCK_BYTES);
-
-// A block is one huge page where the system offers them: a fault per block
-// instead of one per 4 KiB.
-static NodeBlock* new_block()
-{
-    void* block = mem_alloc_aligned(NODE_BLOCK_BYTES, NODE_BLOCK_BYTES);
-#ifdef MADV_HUGEPAGE
-    madvise(block, NODE_BLOCK_BYTES, MADV_HUGEPAGE);
-#endif
-    return static_cast<NodeBlock*>(block);
-}
 
 static NodeBlock* blocks;
-static size_t block_used = NODE_BLOCK_SIZE;
+static StmtNode* block_nodes;
+static size_t block_used;
+static size_t next_block_bytes = FIRST_NODE_BLOCK_BYTES;
 static size_t live;
+
+// A full-sized block is one huge page where the system offers them: a fault
+// per block instead of one per 4 KiB.
+static void add_block()
+{
+    size_t bytes = next_block_bytes;
+    void* memory;
+    if (bytes == NODE_BLOCK_BYTES) {
+        memory = mem_alloc_aligned(NODE_BLOCK_BYTES, NODE_BLOCK_BYTES);
+#ifdef MADV_HUGEPAGE
+        madvise(memory, NODE_BLOCK_BYTES, MADV_HUGEPAGE);
+#endif
+    } else {
+        memory = mem_alloc(bytes);
+        next_block_bytes = bytes * 2;
+    }
+    NodeBlock* block = static_cast<NodeBlock*>(memory);
+    block->next = blocks;
+    block->capacity = (bytes - sizeof(NodeBlock)) / sizeof(StmtNode);
+    blocks = block;
+    block_nodes = reinterpret_cast<StmtNode*>(block + 1);
+    block_used = 0;
+}
 
 StmtNode* stmt_node_new(int kind)
 {
-    if (block_used == NODE_BLOCK_SIZE) {
-        NodeBlock* block = new_block();
-        block->next = blocks;
-        blocks = block;
-        block_used = 0;
-    }
-    StmtNode* node = &blocks->nodes[block_used++];
+    if (blocks == nullptr || block_used == blocks->capacity)
+        add_block();
+    StmtNode* node = &block_nodes[block_used++];
     node->kind = kind;
     node->value = 0.0f;
     node->left = nullptr;
@@ -75,6 +85,8 @@ void stmt_pool_release()
         mem_free(blocks);
         blocks = next;
     }
-    block_used = NODE_BLOCK_SIZE;
+    block_nodes = nullptr;
+    block_used = 0;
+    next_block_bytes = FIRST_NODE_BLOCK_BYTES;
     live = 0;
 }

@@ -1,13 +1,14 @@
-// Statement nodes. They come from a pool of large blocks, so that a tree of
+// Statement nodes. They come from a pool of blocks, so that a tree of
 // millions of nodes costs one small record each and no per-node heap call.
+// Blocks start small and double up to one huge page.
 #pragma once
 
 #include <cstddef>
 
 #include "common/types.h"
 
+constexpr size_t FIRST_NODE_BLOCK_BYTES = 64 << 10;
 constexpr size_t NODE_BLOCK_BYTES = 2 << 20;
-constexpr size_t NODE_BLOCK_SIZE = (NODE_BLOCK_BYTES - sizeof(void*)) / sizeof(StmtNode);
 
 // A new node of that kind with both links empty and value 0.
 StmtNode* stmt_node_new(int kind);
