@@ -145,7 +145,8 @@ static StmtNode* new_list(StmtNode** link)
 }
 
 // operation = "OP" cost
-static CostPoly parse_op(StmtNode** link)
+// The cost stays in the node; the list reads it from there when it is summed.
+static void parse_op(StmtNode** link)
 {
     TokenText text = END_OF_INPUT;
     float value = 0.0f;
@@ -157,7 +158,6 @@ static CostPoly parse_op(StmtNode** link)
     StmtNode* op = stmt_node_new(OP_STMT);
     *link = op;
     op->value = cost;
-    return poly_constant(cost);
 }
 
 // loop = "LOOP" header statement-list "END"
@@ -208,7 +208,7 @@ static bool parse_statement(StmtNode** link)
         stack_push(&frames, body);
         return true;
     }
-    parse_op(link);  // its cost stays in its node
+    parse_op(link);
     return false;
 }
 
