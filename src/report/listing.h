@@ -9,7 +9,8 @@
 // "Inorder: ".
 void print_listings(StmtNode* root);
 // The walks number the entries of one listing through the shared counter.
-// Neither recurses, so any depth is fine.
+// Neither recurses, so any depth is fine. walk_postorder turns right links
+// around while it walks and has put every one back when it returns.
 void walk_postorder(StmtNode* node, int64_t* counter);
 void walk_inorder(StmtNode* node, int64_t* counter);
 // One entry: ", " after the first, a line break and three spaces before
