@@ -11,7 +11,6 @@ struct NodeBlock {
 };
 
 static NodeBlock* blocks;
-static StmtNode* block_nodes;
 static size_t block_used;
 static size_t next_block_bytes = FIRST_NODE_BLOCK_BYTES;
 static size_t live;
@@ -35,7 +34,6 @@ static void add_block()
     block->next = blocks;
     block->capacity = (bytes - sizeof(NodeBlock)) / sizeof(StmtNode);
     blocks = block;
-    block_nodes = reinterpret_cast<StmtNode*>(block + 1);
     block_used = 0;
 }
 
@@ -43,7 +41,7 @@ StmtNode* stmt_node_new(int kind)
 {
     if (blocks == nullptr || block_used == blocks->capacity)
         add_block();
-    StmtNode* node = &block_nodes[block_used++];
+    StmtNode* node = reinterpret_cast<StmtNode*>(blocks + 1) + block_used++;
     node->kind = kind;
     node->value = 0.0f;
     node->left = nullptr;
@@ -85,7 +83,6 @@ void stmt_pool_release()
         mem_free(blocks);
         blocks = next;
     }
-    block_nodes = nullptr;
     block_used = 0;
     next_block_bytes = FIRST_NODE_BLOCK_BYTES;
     live = 0;
