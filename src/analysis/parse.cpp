@@ -13,6 +13,7 @@
 
 #include "analysis/poly.h"
 #include "analysis/tree.h"
+#include "common/exit.h"
 #include "common/output.h"
 #include "common/stack.h"
 #include "reader/token.h"
@@ -29,6 +30,21 @@ static Stack<ListFrame> frames;
 // coefficients and then its degree, so that it takes no more room than the
 // coefficients in use.
 static Stack<float> costs;
+
+// The most lists open at once in the last parse.
+static size_t deepest;
+
+static void push_frame(ListFrame frame)
+{
+    stack_push(&frames, frame);
+    if (frames.len > deepest)
+        deepest = frames.len;
+}
+
+size_t parse_depth()
+{
+    return deepest;
+}
 
 static const TokenText END_OF_INPUT = {"end of input", 12};
 
@@ -205,7 +221,7 @@ static bool parse_statement(StmtNode** link)
     if (token_peek(&text, &value) == TOK_LOOP) {
         ListFrame body;
         parse_loop(link, &body);
-        stack_push(&frames, body);
+        push_frame(body);
         return true;
     }
     parse_op(link);
@@ -226,7 +242,7 @@ CostPoly parse_stmtlist(StmtNode** link)
 {
     size_t outer = frames.len;
     StmtNode* first = new_list(link);
-    stack_push(&frames, ListFrame{first, first, nullptr});
+    push_frame(ListFrame{first, first, nullptr});
     for (;;) {
         if (parse_statement(&stack_top(&frames)->list->left))
             continue;
@@ -250,6 +266,7 @@ CostPoly parse_stmtlist(StmtNode** link)
 // program = "BEGIN" statement-list "END"
 CostPoly parse_program(StmtNode** root)
 {
+    deepest = 0;
     check(1, TOK_BEGIN, 1);
     CostPoly cost = parse_stmtlist(root);
     check(0, TOK_END, 2);  // looked at only: nothing after it is read

@@ -3,6 +3,8 @@
 // with status 1.
 #pragma once
 
+#include <cstddef>
+
 #include "common/types.h"
 
 // program = "BEGIN" statement-list "END"
@@ -12,6 +14,10 @@ CostPoly parse_program(StmtNode** root);
 
 // statement-list = statement [statement-list]
 CostPoly parse_stmtlist(StmtNode** link);
+
+// The deepest nesting of lists in the last program parsed, the program's
+// own list counting as one: what the walks over its tree need.
+size_t parse_depth();
 
 // Releases the parser's work stacks (after an interrupted parse).
 void parse_release();

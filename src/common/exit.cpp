@@ -1,12 +1,21 @@
-// The one way the process ends. Kept in a file of its own so that a harness
-// that runs the analyser in-process can put its own ending in its place.
+#include "common/exit.h"
+
 #include <cstdlib>
 
 #include "common/output.h"
+
+static ExitHandler exit_handler;
+
+void loopcost_set_exit_handler(ExitHandler handler)
+{
+    exit_handler = handler;
+}
 
 void loopcost_exit(int status)
 {
     if (!out_flush())
         status = 1;
+    if (exit_handler != nullptr)
+        exit_handler(status);
     exit(status);
 }

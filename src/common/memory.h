@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 void* mem_alloc(size_t size);
 // size bytes at an address that is a multiple of alignment, a power of two.
@@ -10,3 +11,9 @@ void* mem_alloc_aligned(size_t alignment, size_t size);
 void* mem_resize(void* block, size_t size);
 void mem_free(void* block);
 [[noreturn]] void mem_out_of_memory();
+
+// Tests only: allocation number k from now on (1 for the next) fails as if
+// memory had run out; 0 for never. mem_allocations counts the allocations
+// made since the last call.
+void mem_fail_at(uint64_t k);
+uint64_t mem_allocations();

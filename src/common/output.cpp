@@ -2,12 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
+
+#include "common/wait.h"
 
 static char out_buffer[OUTPUT_BUFFER_SIZE];
 static size_t out_used;
 static int out_fd = 1;
 static bool out_broken;
+static uint64_t writes_until_failure;  // 0: none is injected
 
 void out_set_fd(int fd)
 {
@@ -16,11 +20,28 @@ void out_set_fd(int fd)
     out_broken = false;
 }
 
+void out_fail_write_at(uint64_t k)
+{
+    writes_until_failure = k;
+}
+
+static ssize_t write_some(const char* bytes, size_t len)
+{
+    if (writes_until_failure != 0 && --writes_until_failure == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return write(out_fd, bytes, len);
+}
+
 static void write_all(const char* bytes, size_t len)
 {
     while (len > 0 && !out_broken) {
-        ssize_t n = write(out_fd, bytes, len);
+        ssize_t n = write_some(bytes, len);
         if (n < 0 && errno == EINTR)
+            continue;
+        // a non-blocking descriptor that is full: wait until it takes more
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && fd_wait(out_fd, POLLOUT))
             continue;
         if (n <= 0) {
             out_broken = true;

@@ -8,6 +8,7 @@
 
 constexpr size_t OUTPUT_BUFFER_SIZE = 1 << 18;
 
+// Starts the output afresh on the descriptor (standard output by default).
 void out_set_fd(int fd);
 void out_bytes(const char* bytes, size_t len);
 void out_str(const char* text);
@@ -20,6 +21,6 @@ bool out_flush();
 char* out_reserve(size_t n);
 void out_commit(char* end);
 
-// Ends the process: flushes the output and exits with the status, or with 1
-// when the output could not be written completely.
-[[noreturn]] void loopcost_exit(int status);
+// Tests only: write call number k from now on (1 for the next) fails as a
+// full disk would; 0 for never.
+void out_fail_write_at(uint64_t k);

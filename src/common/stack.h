@@ -25,6 +25,14 @@ void stack_grow(Stack<T>* s)
     s->cap = cap;
 }
 
+// Room for at least n items, so that the next pushes allocate nothing.
+template <typename T>
+void stack_reserve(Stack<T>* s, size_t n)
+{
+    while (s->cap < n)
+        stack_grow(s);
+}
+
 template <typename T>
 inline void stack_push(Stack<T>* s, T item)
 {

@@ -2,6 +2,7 @@
 
 #include "analysis/parse.h"
 #include "analysis/tree.h"
+#include "common/exit.h"
 #include "common/output.h"
 #include "reader/token.h"
 #include "report/complexity.h"
@@ -12,9 +13,21 @@ void loopcost_run()
     StmtNode* root = nullptr;
     token_prime();
     CostPoly poly = parse_program(&root);
+    // the report is whole or absent: nothing is allocated once it has begun
+    print_reserve(parse_depth());
     print_complexity(poly);
     print_listings(root);
     stmt_tree_free(root);
+    print_release();
     token_release();
     loopcost_exit(0);
+}
+
+void loopcost_reset(int in_fd, int out_fd)
+{
+    token_reset(in_fd);
+    out_set_fd(out_fd);
+    parse_release();
+    print_release();
+    stmt_pool_release();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "common/memory.h"
 
@@ -19,7 +20,20 @@ static_assert(sizeof EXACT_POWERS / sizeof EXACT_POWERS[0] == MAX_EXACT_POWER + 
 
 constexpr uint64_t MAX_EXACT_SIGNIFICAND = uint64_t{1} << 24;
 constexpr int MAX_SIGNIFICANT_DIGITS = 19;
-constexpr long EXPONENT_CLAMP = 1000000;  // far beyond any float
+
+// The scale moves by one per digit, so it stays within the length of a word
+// that fits in memory. The exponent saturates far beyond that and far below
+// the range of int64_t: their sum can neither wrap nor come back into range.
+constexpr int64_t EXPONENT_LIMIT = int64_t{1} << 56;
+static_assert(EXPONENT_LIMIT < std::numeric_limits<int64_t>::max() / 4);
+
+// Decimal magnitudes that settle a value without converting it: from 10^39
+// up every value overflows, and below 10^-46 every value is nearer to zero
+// than to half the smallest subnormal.
+constexpr int64_t OVERFLOW_MAGNITUDE = std::numeric_limits<float>::max_exponent10 + 2;
+constexpr int64_t UNDERFLOW_MAGNITUDE = -46;
+static_assert(1e-46 < static_cast<double>(std::numeric_limits<float>::denorm_min()) / 2);
+static_assert(1e39 > std::numeric_limits<float>::max());
 
 // A prefix that the fast path cannot settle goes to the C library, which
 // rounds correctly; it is handed exactly the prefix that was recognised.
@@ -47,7 +61,7 @@ bool number_scan(const char* word, size_t len, float* value)
     uint64_t significand = 0;
     int kept = 0;          // significant digits held in significand
     bool dropped = false;  // a significant digit did not fit
-    long scale = 0;        // decimal exponent of the significand's last digit
+    int64_t scale = 0;     // decimal exponent of the significand's last digit
     int digits = 0;
 
     for (; i < len && is_digit(word[i]); i++, digits++) {
@@ -81,17 +95,24 @@ bool number_scan(const char* word, size_t len, float* value)
             j++;
         }
         if (j < len && is_digit(word[j])) {
-            long exponent = 0;
+            int64_t exponent = 0;
             for (; j < len && is_digit(word[j]); j++)
-                if (exponent < EXPONENT_CLAMP)
+                if (exponent < EXPONENT_LIMIT)
                     exponent = exponent * 10 + (word[j] - '0');
             scale += exponent_negative ? -exponent : exponent;
             i = j;
         }
     }
 
+    // the value lies below 10^magnitude and, unless it is zero, at or above
+    // 10^(magnitude - 1)
+    int64_t magnitude = scale + kept;
     float result;
     if (significand == 0 && !dropped) {
+        result = 0.0f;
+    } else if (magnitude >= OVERFLOW_MAGNITUDE) {
+        result = std::numeric_limits<float>::infinity();
+    } else if (magnitude <= UNDERFLOW_MAGNITUDE) {
         result = 0.0f;
     } else if (!dropped && significand <= MAX_EXACT_SIGNIFICAND &&
                scale >= -MAX_EXACT_POWER && scale <= MAX_EXACT_POWER) {

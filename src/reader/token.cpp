@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 #include "common/memory.h"
+#include "common/wait.h"
 #include "reader/number.h"
 
 // A slot's text: grown to hold the longest word read into it.
@@ -34,7 +36,9 @@ static bool is_space(unsigned char c)
 }
 
 // Reads whatever has arrived, up to a full buffer. Waits only when nothing
-// has. False at end of input or when reading fails; the end is sticky.
+// has, also on a descriptor that the parent left non-blocking (its flags are
+// shared, so they stay as they are). False at end of input or when reading
+// fails; the end is sticky.
 static bool refill()
 {
     while (!input_ended) {
@@ -45,6 +49,8 @@ static bool refill()
             return true;
         }
         if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && fd_wait(input_fd, POLLIN))
             continue;
         input_ended = true;
     }

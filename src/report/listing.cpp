@@ -59,10 +59,29 @@ struct SpineStep {
     StmtNode* back;  // the spine above it, linked backwards
 };
 
+// The walks' stacks, kept from print_reserve to print_release so that no
+// allocation can fail once the report has begun.
+static Stack<SpineStep> pending;
+static Stack<StmtNode*> path;
+
+void print_reserve(size_t depth)
+{
+    // a walk holds one entry per left link on the way down, and the inorder
+    // walk the node it stands on
+    stack_reserve(&pending, depth + 1);
+    stack_reserve(&path, depth + 1);
+}
+
+void print_release()
+{
+    stack_free(&pending);
+    stack_free(&path);
+}
+
 // left subtree, right subtree, node
 void walk_postorder(StmtNode* node, int64_t* counter)
 {
-    Stack<SpineStep> pending = {};
+    pending.len = 0;
     StmtNode* back = nullptr;
     for (;;) {
         // down the spine, into each left subtree first
@@ -95,13 +114,12 @@ void walk_postorder(StmtNode* node, int64_t* counter)
         step.node->right = step.back;
         back = step.node;
     }
-    stack_free(&pending);
 }
 
 // left subtree, node, right subtree
 void walk_inorder(StmtNode* node, int64_t* counter)
 {
-    Stack<StmtNode*> path = {};
+    path.len = 0;
     while (node != nullptr || path.len > 0) {
         if (node != nullptr) {
             stack_push(&path, node);
@@ -112,7 +130,6 @@ void walk_inorder(StmtNode* node, int64_t* counter)
         print_node(node, (*counter)++);
         node = node->right;
     }
-    stack_free(&path);
 }
 
 void print_listings(StmtNode* root)

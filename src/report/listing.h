@@ -1,10 +1,16 @@
 // The postorder and inorder listings of the statement tree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/types.h"
 
+// Secures the walks' stacks for a tree whose lists nest `depth` deep (the
+// program's list counting as one), before the report's first byte.
+void print_reserve(size_t depth);
+// Gives the walks' stacks back.
+void print_release();
 // Prints "\nPostorder: ", the postorder walk, "\n", then the same for
 // "Inorder: ".
 void print_listings(StmtNode* root);

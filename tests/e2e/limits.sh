@@ -74,14 +74,67 @@ same_report() {
     cmp <(ulimit -s 8192 && "$loopcost" < "$program") <($report)
 }
 
+# the programs that several checks share
+flat_program "$FLAT" > "$work/flat"
+deep_program "$DEEP" > "$work/deep"
+flat_program 20000 > "$work/flat-small"
+
 long_list() {
-    flat_program "$FLAT" > "$work/flat"
     same_report "$work/flat" "flat_report $FLAT"
 }
 
 deep_nest() {
-    deep_program "$DEEP" > "$work/deep"
     same_report "$work/deep" "deep_report $DEEP"
+}
+
+# A word of a million bytes whose exponent makes up for its leading zeros
+# only in part: the value is about 10^9000000.
+huge_exponent_stays_huge() {
+    cmp <({ printf 'BEGIN OP .'; head -c 999989 /dev/zero | tr '\0' 0; printf '1e10000000 END'; } | "$loopcost") \
+        <(printf 'Time complexity: inf\n\nPostorder: \n   OP-Stmt inf, Stmtlist\n\nInorder: \n   OP-Stmt inf, Stmtlist\n')
+}
+
+# Standard input is a pipe that the parent made non-blocking, and the
+# program arrives slowly: the reader waits for it. The pipe's flags stay.
+non_blocking_input() {
+    python3 - "$loopcost" "$cases/nested.in" "$work/nonblocking.out" <<'PYTHON'
+import fcntl, os, subprocess, sys, time
+loopcost, program, result = sys.argv[1:]
+read_end, write_end = os.pipe()
+os.set_blocking(read_end, False)
+child = subprocess.Popen([loopcost], stdin=read_end, stdout=open(result, "wb"))
+with open(program, "rb") as f:
+    words = f.read().split(b" ")
+for word in words:
+    time.sleep(0.05)
+    os.write(write_end, word + b" ")
+status = child.wait(timeout=60)
+still_non_blocking = fcntl.fcntl(read_end, fcntl.F_GETFL) & os.O_NONBLOCK
+sys.exit(0 if status == 0 and still_non_blocking else 1)
+PYTHON
+    [ $? = 0 ] && cmp -s "$work/nonblocking.out" "$cases/nested.out"
+}
+
+# Standard output is a non-blocking pipe whose reader is slow: the report
+# still arrives whole.
+non_blocking_output() {
+    python3 - "$loopcost" "$work/flat-small" "$work/nonblocking-report" <<'PYTHON'
+import os, subprocess, sys, time
+loopcost, program, result = sys.argv[1:]
+read_end, write_end = os.pipe()
+os.set_blocking(write_end, False)
+child = subprocess.Popen([loopcost], stdin=open(program, "rb"), stdout=write_end)
+os.close(write_end)
+with open(result, "wb") as out:
+    while True:
+        time.sleep(0.002)
+        chunk = os.read(read_end, 16384)
+        if not chunk:
+            break
+        out.write(chunk)
+sys.exit(child.wait(timeout=60))
+PYTHON
+    [ $? = 0 ] && cmp -s "$work/nonblocking-report" <(flat_report 20000)
 }
 
 arguments_change_nothing() {
@@ -126,6 +179,9 @@ out_of_memory() {
 
 check long-list long_list
 check deep-nest deep_nest
+check huge-exponent-stays-huge huge_exponent_stays_huge
+check non-blocking-input non_blocking_input
+check non-blocking-output non_blocking_output
 check arguments-change-nothing arguments_change_nothing
 check report-before-end-of-input report_before_end_of_input
 check full-disk-fails full_disk_fails

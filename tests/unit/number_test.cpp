@@ -126,6 +126,33 @@ TEST(NumberScan, LongWordsConvertWhole)
     EXPECT_EQ(value, 1.0f);
 }
 
+float scan(const std::string& word)
+{
+    float value = 42.0f;
+    EXPECT_TRUE(number_scan(word.data(), word.size(), &value));
+    return value;
+}
+
+// A word of a million bytes can lower the scale by a million; the exponent
+// must not stop short of that and bring the value back into range.
+TEST(NumberScan, HugeExponentsNeverComeBackIntoRange)
+{
+    const std::string zeros(999989, '0');
+    const std::string million(1000000, '0');
+    EXPECT_EQ(scan("." + zeros + "1e10000000"), INF);
+    EXPECT_EQ(scan("-." + zeros + "1e10000000"), -INF);
+    EXPECT_EQ(scan("." + zeros + "1e999999999999999999999999"), INF);
+    // a million digits and a large negative exponent: an ordinary number
+    EXPECT_EQ(scan("1" + million + "e-1000000"), 1.0f);
+    EXPECT_EQ(scan("25" + million + "e-1000001"), 2.5f);
+    EXPECT_EQ(scan("1" + million + "e-1000046"), 0.0f);
+    // a million leading zeros and an exponent that just makes up for them
+    EXPECT_EQ(scan("0." + zeros + "1e999995"), 100000.0f);
+    EXPECT_EQ(scan("0." + zeros + "3e1000028"), 3e38f);
+    EXPECT_EQ(scan("0." + zeros + "4e1000028"), INF);
+    EXPECT_EQ(scan("1" + million + "e-99999999999999999999"), 0.0f);
+}
+
 // Every short decimal agrees with the correctly rounded C library result.
 TEST(NumberScan, AgreesWithCorrectRoundingOnShortDecimals)
 {
