@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "driver/run.h"
 #include "reader/number.h"
 #include "reader/token.h"
 #include "report/format.h"
@@ -49,7 +50,7 @@ static void BM_ReadWords(benchmark::State& state)
     long long words = 0;
     for (auto _ : state) {
         lseek(fd, 0, SEEK_SET);
-        token_reset(fd);
+        loopcost_reset(fd, 1);
         token_prime();
         TokenText word;
         float value;

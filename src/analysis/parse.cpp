@@ -1,12 +1,26 @@
-// Every parse function stores the node it creates into the link it is
-// handed (the caller's root, or a parent's left or right) before it returns,
-// and for lists and loops before anything below them is parsed.
+// The parser reads the file top to bottom like the grammar: program,
+// statement-list (the machine that holds everything open), loop (opened and
+// closed), operation.
 //
-// Lists and loops nest without using the call stack: parse_stmtlist keeps one
-// frame per open list on an explicit stack. A list's cost is summed when the
-// list ends, from its end towards its start, by walking its chain of list
-// nodes backwards: an operation's cost is read from its node, and a loop's
-// cost waits on a stack of its own until then.
+// Lists and loops nest without using the call stack: parse_stmtlist keeps
+// one frame per open list on an explicit stack,
+//
+//     frame   last ─right→ … ─right→ first      the list's nodes so far,
+//             loop                              linked backwards while open;
+//                                               the loop whose body it is
+//
+// A list's cost is its first statement's cost plus the cost of the rest,
+// c1 + (c2 + (… + ck)). Float addition is not associative, so that order is
+// part of the result: the sum must start at the list's end. The backward
+// chain gives exactly that order when the list's "END" arrives, and the one
+// pass that sums along it turns it forwards. An operation's cost is read
+// from its node; a finished loop's cost waits on a stack of its own, met
+// again in the reverse of the order it was pushed.
+//
+// Every node is stored into the link it belongs to when it is made (the
+// root, or a parent's left or right), except a list's later nodes, which
+// are linked forwards when the list closes. A syntax error ends the run at
+// once; nothing that was built is looked at again.
 #include "analysis/parse.h"
 
 #include <cstdint>
@@ -18,11 +32,10 @@
 #include "common/stack.h"
 #include "reader/token.h"
 
-// One open statement list, with the loop whose body it is.
+// One open statement list.
 struct ListFrame {
-    StmtNode* first;   // the list's first STMTLIST node
-    StmtNode* list;    // the list's STMTLIST node being filled
-    StmtNode* loop;    // the loop whose body this is; empty for the program
+    StmtNode* last;  // the list's latest STMTLIST node; right links run back
+    StmtNode* loop;  // the loop whose body this is; empty for the program
 };
 
 static Stack<ListFrame> frames;
@@ -30,21 +43,8 @@ static Stack<ListFrame> frames;
 // coefficients and then its degree, so that it takes no more room than the
 // coefficients in use.
 static Stack<float> costs;
-
 // The most lists open at once in the last parse.
 static size_t deepest;
-
-static void push_frame(ListFrame frame)
-{
-    stack_push(&frames, frame);
-    if (frames.len > deepest)
-        deepest = frames.len;
-}
-
-size_t parse_depth()
-{
-    return deepest;
-}
 
 static const TokenText END_OF_INPUT = {"end of input", 12};
 
@@ -56,6 +56,11 @@ void parse_release()
 {
     stack_free(&frames);
     stack_free(&costs);
+}
+
+size_t parse_depth()
+{
+    return deepest;
 }
 
 static void push_cost(CostPoly p)
@@ -77,32 +82,6 @@ static CostPoly pop_cost()
 static CostPoly statement_cost(const StmtNode* statement)
 {
     return statement->kind == OP_STMT ? poly_constant(statement->value) : pop_cost();
-}
-
-// The cost of a finished list: the first statement's cost plus the cost of
-// the rest, so the sums run from the list's end towards its start. The chain
-// is reversed on the way to its end and restored on the way back, which
-// meets the loops' costs in the reverse of the order they were pushed.
-static CostPoly sum_costs(StmtNode* first)
-{
-    StmtNode* back = nullptr;
-    for (StmtNode* node = first; node != nullptr;) {
-        StmtNode* next = node->right;
-        node->right = back;
-        back = node;
-        node = next;
-    }
-    StmtNode* rest = nullptr;
-    CostPoly sum = statement_cost(back->left);
-    for (StmtNode* node = back; node != nullptr;) {
-        if (rest != nullptr)
-            sum = poly_add(statement_cost(node->left), sum);
-        StmtNode* previous = node->right;
-        node->right = rest;
-        rest = node;
-        node = previous;
-    }
-    return sum;
 }
 
 static int32_t diagnostic_number(TokenKind kind, float value)
@@ -142,26 +121,151 @@ static int32_t diagnostic_number(TokenKind kind, float value)
     loopcost_exit(1);
 }
 
-// Consumes (advance 1) or looks at (advance 0) the current token: syntax
-// error `number` unless it is the one wanted.
-static void check(int advance, TokenKind wanted, int number)
+// Looks at the current token only: syntax error `number` unless it is the
+// one wanted.
+static void check(TokenKind wanted, int number)
 {
     TokenText text = END_OF_INPUT;
-    float value = 0.0f;
-    TokenKind kind = token_fetch(advance, &text, &value);
+    float value;
+    TokenKind kind = token_peek(&text, &value);
     if (kind != wanted)
         syntax_error(number, kind, text);
 }
 
-static StmtNode* new_list(StmtNode** link)
+// Consumes the current token: syntax error `number` unless it is the one
+// wanted.
+static void checknext(TokenKind wanted, int number)
+{
+    TokenText text = END_OF_INPUT;
+    float value;
+    TokenKind kind = token_next(&text, &value);
+    if (kind != wanted)
+        syntax_error(number, kind, text);
+}
+
+static bool current_is(TokenKind kind)
+{
+    TokenText text;
+    float value;
+    return token_peek(&text, &value) == kind;
+}
+
+static bool list_goes_on()
+{
+    return current_is(TOK_LOOP) || current_is(TOK_OP);
+}
+
+// A list's first node, stored into its link at once.
+static StmtNode* first_list_node(StmtNode** link)
 {
     StmtNode* list = stmt_node_new(STMTLIST);
     *link = list;
     return list;
 }
 
+// Opens a list: its frame on the stack, with its first node.
+static void open_list(StmtNode** link, StmtNode* loop)
+{
+    stack_push(&frames, ListFrame{first_list_node(link), loop});
+    if (frames.len > deepest)
+        deepest = frames.len;
+}
+
+// The cost of a finished list, summed from its end towards its start along
+// the backward chain, which the same pass turns forwards.
+static CostPoly close_list(StmtNode* last)
+{
+    CostPoly sum = statement_cost(last->left);
+    stmt_chain_reverse(last, [&](const StmtNode* list) {
+        if (list != last)
+            sum = poly_add(statement_cost(list->left), sum);
+    });
+    return sum;
+}
+
+static StmtNode* open_loop(StmtNode** link);
+static CostPoly close_loop(const StmtNode* loop, CostPoly body);
+static void parse_op(StmtNode** link);
+
+// statement-list = statement [statement-list]
+// statement      = loop | operation
+// The machine: a "LOOP" opens a loop and its body's list; after every
+// complete statement the list goes on exactly when the current token is
+// "LOOP" or "OP", or else it closes, and with it the loop whose body it is.
+// The machine stops when the list that closes is the program's.
+static CostPoly parse_stmtlist(StmtNode** link)
+{
+    frames.len = 0;
+    costs.len = 0;
+    open_list(link, nullptr);
+    for (;;) {
+        StmtNode** statement = &stack_top(&frames)->last->left;
+        if (current_is(TOK_LOOP)) {
+            StmtNode* loop = open_loop(statement);
+            open_list(&loop->right, loop);
+            continue;
+        }
+        parse_op(statement);
+        while (!list_goes_on()) {
+            ListFrame done = stack_pop(&frames);
+            CostPoly cost = close_list(done.last);
+            if (done.loop == nullptr)
+                return cost;
+            push_cost(close_loop(done.loop, cost));
+        }
+        // the list goes on: one more node at the head of its backward chain
+        ListFrame* frame = stack_top(&frames);
+        StmtNode* next = stmt_node_new(STMTLIST);
+        next->right = frame->last;
+        frame->last = next;
+    }
+}
+
+// program = "BEGIN" statement-list "END"
+CostPoly parse_program(StmtNode** root)
+{
+    deepest = 0;
+    checknext(TOK_BEGIN, 1);
+    CostPoly cost = parse_stmtlist(root);
+    check(TOK_END, 2);  // looked at only: nothing after it is read
+    parse_release();
+    return cost;
+}
+
+// loop = "LOOP" header statement-list "END"
+// open_loop takes "LOOP" and the header and makes the loop's node; the
+// machine parses the body; close_loop takes the "END".
+static StmtNode* open_loop(StmtNode** link)
+{
+    StmtNode* loop = stmt_node_new(LOOP_STMT1);
+    *link = loop;
+    checknext(TOK_LOOP, 3);
+    // the header: n, or any other word as the count
+    TokenText text;
+    float count = 0.0f;
+    if (token_next(&text, &count) != TOK_N) {
+        loop->kind = LOOP_STMT2;
+        loop->value = count;
+    }
+    return loop;
+}
+
+// The loop's cost: the body's cost times n, or times the count.
+static CostPoly close_loop(const StmtNode* loop, CostPoly body)
+{
+    checknext(TOK_END, 4);
+    if (loop->kind == LOOP_STMT1) {
+        if (body.degree >= MAX_N_NESTING) {
+            out_str("Too many nested loops over n: at most 19 are supported!\n");
+            loopcost_exit(1);
+        }
+        return poly_times_n(body);
+    }
+    return poly_scale(body, loop->value);
+}
+
 // operation = "OP" cost
-// The cost stays in the node; the list reads it from there when it is summed.
+// The cost stays in the node; the list reads it from there when it closes.
 static void parse_op(StmtNode** link)
 {
     TokenText text = END_OF_INPUT;
@@ -174,102 +278,4 @@ static void parse_op(StmtNode** link)
     StmtNode* op = stmt_node_new(OP_STMT);
     *link = op;
     op->value = cost;
-}
-
-// loop = "LOOP" header statement-list "END"
-// Opens the loop: takes "LOOP" and the header, and starts the body's list.
-// parse_loop_end finishes it once the body is parsed.
-static void parse_loop(StmtNode** link, ListFrame* body)
-{
-    StmtNode* loop = stmt_node_new(LOOP_STMT1);
-    *link = loop;
-    check(1, TOK_LOOP, 3);
-    // the header: n, or any other word as the count
-    TokenText text;
-    float count = 0.0f;
-    if (token_next(&text, &count) != TOK_N) {
-        loop->kind = LOOP_STMT2;
-        loop->value = count;
-    }
-    body->loop = loop;
-    body->first = body->list = new_list(&loop->right);
-}
-
-// The loop's closing "END", then its cost: the body's cost times n or times
-// the count.
-static CostPoly parse_loop_end(const ListFrame* body, CostPoly body_cost)
-{
-    check(1, TOK_END, 4);
-    const StmtNode* loop = body->loop;
-    if (loop->kind == LOOP_STMT1) {
-        if (body_cost.degree >= MAX_N_NESTING) {
-            out_str("Too many nested loops over n: at most 19 are supported!\n");
-            loopcost_exit(1);
-        }
-        return poly_times_n(body_cost);
-    }
-    return poly_scale(body_cost, loop->value);
-}
-
-// statement = loop | operation
-// An operation is parsed whole, its cost kept in its node; a loop is opened
-// and its body's frame pushed. True when a loop was opened.
-static bool parse_statement(StmtNode** link)
-{
-    TokenText text;
-    float value;
-    if (token_peek(&text, &value) == TOK_LOOP) {
-        ListFrame body;
-        parse_loop(link, &body);
-        push_frame(body);
-        return true;
-    }
-    parse_op(link);
-    return false;
-}
-
-static bool list_goes_on()
-{
-    TokenText text;
-    float value;
-    TokenKind kind = token_peek(&text, &value);
-    return kind == TOK_LOOP || kind == TOK_OP;
-}
-
-// statement-list = statement [statement-list]
-// The list goes on exactly when the current token is "LOOP" or "OP".
-CostPoly parse_stmtlist(StmtNode** link)
-{
-    size_t outer = frames.len;
-    StmtNode* first = new_list(link);
-    push_frame(ListFrame{first, first, nullptr});
-    for (;;) {
-        if (parse_statement(&stack_top(&frames)->list->left))
-            continue;
-        // the statement is complete: go on with its list, or close the
-        // lists (and loops) that end here
-        for (;;) {
-            ListFrame* frame = stack_top(&frames);
-            if (list_goes_on()) {
-                frame->list = new_list(&frame->list->right);
-                break;
-            }
-            CostPoly cost = sum_costs(frame->first);
-            ListFrame done = stack_pop(&frames);
-            if (frames.len == outer)
-                return cost;
-            push_cost(parse_loop_end(&done, cost));
-        }
-    }
-}
-
-// program = "BEGIN" statement-list "END"
-CostPoly parse_program(StmtNode** root)
-{
-    deepest = 0;
-    check(1, TOK_BEGIN, 1);
-    CostPoly cost = parse_stmtlist(root);
-    check(0, TOK_END, 2);  // looked at only: nothing after it is read
-    parse_release();
-    return cost;
 }

@@ -12,9 +12,6 @@
 // closing "END" is only looked at; nothing after it is read.
 CostPoly parse_program(StmtNode** root);
 
-// statement-list = statement [statement-list]
-CostPoly parse_stmtlist(StmtNode** link);
-
 // The deepest nesting of lists in the last program parsed, the program's
 // own list counting as one: what the walks over its tree need.
 size_t parse_depth();

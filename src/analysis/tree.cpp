@@ -50,25 +50,9 @@ StmtNode* stmt_node_new(int kind)
     return node;
 }
 
-// Walks the tree without a stack: a left subtree is rotated into the right
-// chain until the node has none, and then the node is done.
-void stmt_tree_free(StmtNode* node)
+void stmt_tree_free(StmtNode*)
 {
-    while (node != nullptr) {
-        StmtNode* left = node->left;
-        if (left != nullptr) {
-            node->left = left->right;
-            left->right = node;
-            node = left;
-        } else {
-            StmtNode* right = node->right;
-            node->right = nullptr;
-            live--;
-            node = right;
-        }
-    }
-    if (live == 0)
-        stmt_pool_release();
+    stmt_pool_release();
 }
 
 size_t stmt_nodes_live()

@@ -12,14 +12,19 @@ static bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Powers of ten that a float holds exactly.
+// Clinger's fast path: when the significand and the power of ten are both
+// floats exactly, one multiplication or division rounds the value correctly.
+// 10^k = 2^k * 5^k is exact while 5^k fits the 24-bit significand.
+constexpr uint64_t MAX_EXACT_SIGNIFICAND = uint64_t{1} << std::numeric_limits<float>::digits;
 static const float EXACT_POWERS[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-constexpr int MAX_EXACT_POWER = 10;
-static_assert(sizeof EXACT_POWERS / sizeof EXACT_POWERS[0] == MAX_EXACT_POWER + 1);
+constexpr int MAX_EXACT_POWER = sizeof EXACT_POWERS / sizeof EXACT_POWERS[0] - 1;
+static_assert(9765625 == 5 * 5 * 5 * 5 * 5 * 5 * 5 * 5 * 5 * 5 && MAX_EXACT_POWER == 10);
+static_assert(9765625 < MAX_EXACT_SIGNIFICAND && 9765625 * 5 > MAX_EXACT_SIGNIFICAND);
 
-constexpr uint64_t MAX_EXACT_SIGNIFICAND = uint64_t{1} << 24;
-constexpr int MAX_SIGNIFICANT_DIGITS = 19;
+// The digits that a uint64_t always holds.
+constexpr int MAX_SIGNIFICANT_DIGITS = std::numeric_limits<uint64_t>::digits10;
+static_assert(MAX_SIGNIFICANT_DIGITS == 19);
 
 // The scale moves by one per digit, so it stays within the length of a word
 // that fits in memory. The exponent saturates far beyond that and far below
@@ -28,8 +33,8 @@ constexpr int64_t EXPONENT_LIMIT = int64_t{1} << 56;
 static_assert(EXPONENT_LIMIT < std::numeric_limits<int64_t>::max() / 4);
 
 // Decimal magnitudes that settle a value without converting it: from 10^39
-// up every value overflows, and below 10^-46 every value is nearer to zero
-// than to half the smallest subnormal.
+// up every value overflows, and below 10^-46 every value lies below half the
+// smallest subnormal and rounds to zero.
 constexpr int64_t OVERFLOW_MAGNITUDE = std::numeric_limits<float>::max_exponent10 + 2;
 constexpr int64_t UNDERFLOW_MAGNITUDE = -46;
 static_assert(1e-46 < static_cast<double>(std::numeric_limits<float>::denorm_min()) / 2);
@@ -116,7 +121,7 @@ bool number_scan(const char* word, size_t len, float* value)
         result = 0.0f;
     } else if (!dropped && significand <= MAX_EXACT_SIGNIFICAND &&
                scale >= -MAX_EXACT_POWER && scale <= MAX_EXACT_POWER) {
-        // both operands are exact, so the one rounding is the correct one
+        // Clinger's fast path
         float exact = static_cast<float>(significand);
         result = scale >= 0 ? exact * EXACT_POWERS[scale] : exact / EXACT_POWERS[-scale];
     } else {

@@ -92,23 +92,35 @@ static bool read_word(TextBuffer* text)
     return true;
 }
 
-static bool word_is(const TextBuffer* text, const char* keyword, size_t len)
-{
-    return text->len == len && memcmp(text->data, keyword, len) == 0;
-}
+struct Keyword {
+    const char* text;
+    size_t len;
+    TokenKind kind;
+};
 
-static TokenKind classify(const TextBuffer* text)
+// The five words of the language have five different lengths, so a word's
+// length picks the one keyword that it can be: entry len - 1.
+#define KEYWORD(text, kind) {text, sizeof text - 1, kind}
+constexpr Keyword KEYWORDS[] = {
+    KEYWORD("n", TOK_N),      KEYWORD("OP", TOK_OP),       KEYWORD("END", TOK_END),
+    KEYWORD("LOOP", TOK_LOOP), KEYWORD("BEGIN", TOK_BEGIN),
+};
+#undef KEYWORD
+constexpr size_t KEYWORD_COUNT = sizeof KEYWORDS / sizeof KEYWORDS[0];
+
+constexpr bool keywords_by_length()
 {
-    if (word_is(text, "BEGIN", 5))
-        return TOK_BEGIN;
-    if (word_is(text, "END", 3))
-        return TOK_END;
-    if (word_is(text, "LOOP", 4))
-        return TOK_LOOP;
-    if (word_is(text, "OP", 2))
-        return TOK_OP;
-    if (word_is(text, "n", 1))
-        return TOK_N;
+    for (size_t i = 0; i < KEYWORD_COUNT; i++)
+        if (KEYWORDS[i].len != i + 1)
+            return false;
+    return true;
+}
+static_assert(keywords_by_length());
+
+static TokenKind classify(const char* word, size_t len)
+{
+    if (len - 1 < KEYWORD_COUNT && memcmp(word, KEYWORDS[len - 1].text, len) == 0)
+        return KEYWORDS[len - 1].kind;
     return TOK_NUMBER;
 }
 
@@ -118,7 +130,7 @@ static void read_slot(int slot)
         kinds[slot] = TOK_EOF;
         return;
     }
-    kinds[slot] = classify(&texts[slot]);
+    kinds[slot] = classify(texts[slot].data, texts[slot].len);
     if (kinds[slot] == TOK_NUMBER) {
         // a word that holds no number at its start is worth 0
         float value = 0.0f;

@@ -48,76 +48,83 @@ void print_node(const StmtNode* node, int64_t index)
     out_commit(p);
 }
 
-// A spine is a node and the nodes down its chain of right links. In
-// postorder a spine's nodes come after everything below them, last node
-// first: the walk goes down the spine, listing each node's left subtree and
-// reversing the right links behind it, then lists the spine on the way back
-// up and restores the links. Only the left descents wait on the stack, so a
-// long list costs nothing and a nest one entry per level.
-struct SpineStep {
-    StmtNode* node;  // the spine node whose left subtree is being listed
-    StmtNode* back;  // the spine above it, linked backwards
+// The walks keep their pending work on stacks instead of the call stack, so
+// any depth is fine. The postorder walk never writes to the tree: a step is
+// a node whose subtrees are being listed, and a chain of list nodes joined
+// through right links shares one step, since their labels are all alike and
+// come out together, after everything they hold.
+struct PostorderStep {
+    const StmtNode* node;  // the latest node of the step's chain
+    uint64_t run : 63;     // nodes in the chain
+    uint64_t on_right : 1; // the chain hangs on the right of the step below
 };
 
 // The walks' stacks, kept from print_reserve to print_release so that no
 // allocation can fail once the report has begun.
-static Stack<SpineStep> pending;
-static Stack<StmtNode*> path;
+static Stack<PostorderStep> steps;
+static Stack<const StmtNode*> path;
 
 void print_reserve(size_t depth)
 {
-    // a walk holds one entry per left link on the way down, and the inorder
-    // walk the node it stands on
-    stack_reserve(&pending, depth + 1);
+    // Down to the deepest node the postorder walk holds a step for each
+    // list and each loop, and the inorder walk a node for each list and the
+    // one it stands on.
+    stack_reserve(&steps, 2 * depth);
     stack_reserve(&path, depth + 1);
 }
 
 void print_release()
 {
-    stack_free(&pending);
+    stack_free(&steps);
     stack_free(&path);
 }
 
-// left subtree, right subtree, node
-void walk_postorder(StmtNode* node, int64_t* counter)
+// A step for the node, and one for each node down its left links.
+static void push_left_path(const StmtNode* node, bool on_right)
 {
-    pending.len = 0;
-    StmtNode* back = nullptr;
-    for (;;) {
-        // down the spine, into each left subtree first
-        while (node != nullptr) {
-            if (node->left != nullptr) {
-                stack_push(&pending, SpineStep{node, back});
-                back = nullptr;
-                node = node->left;
-                continue;
+    stack_push(&steps, PostorderStep{node, 1, on_right});
+    for (node = node->left; node != nullptr; node = node->left)
+        stack_push(&steps, PostorderStep{node, 1, false});
+}
+
+static void print_step(const PostorderStep& step, int64_t* counter)
+{
+    for (uint64_t i = 0; i < step.run; i++)
+        print_node(step.node, (*counter)++);
+}
+
+// left subtree, right subtree, node
+void walk_postorder(const StmtNode* root, int64_t* counter)
+{
+    steps.len = 0;
+    push_left_path(root, false);
+    while (steps.len > 0) {
+        PostorderStep* step = stack_top(&steps);
+        const StmtNode* right = step->node->right;
+        if (right != nullptr) {
+            // the left subtree is listed: on to the right one
+            if (right->kind == STMTLIST && step->node->kind == STMTLIST) {
+                step->node = right;
+                step->run++;
+                if (right->left != nullptr)
+                    push_left_path(right->left, false);
+            } else {
+                push_left_path(right, true);
             }
-            StmtNode* next = node->right;
-            node->right = back;
-            back = node;
-            node = next;
+            continue;
         }
-        // and back up, listing it
-        StmtNode* below = nullptr;
-        while (back != nullptr) {
-            print_node(back, (*counter)++);
-            StmtNode* up = back->right;
-            back->right = below;
-            below = back;
-            back = up;
-        }
-        if (pending.len == 0)
-            break;
-        // the left subtree is listed: the spine goes on to the right
-        SpineStep step = stack_pop(&pending);
-        node = step.node->right;
-        step.node->right = step.back;
-        back = step.node;
+        // everything below the step is listed, and so is the right subtree
+        // of each step that it ends
+        PostorderStep done;
+        do {
+            done = stack_pop(&steps);
+            print_step(done, counter);
+        } while (done.on_right);
     }
 }
 
 // left subtree, node, right subtree
-void walk_inorder(StmtNode* node, int64_t* counter)
+void walk_inorder(const StmtNode* node, int64_t* counter)
 {
     path.len = 0;
     while (node != nullptr || path.len > 0) {
@@ -132,7 +139,7 @@ void walk_inorder(StmtNode* node, int64_t* counter)
     }
 }
 
-void print_listings(StmtNode* root)
+void print_listings(const StmtNode* root)
 {
     int64_t counter = 0;
     out_str("\nPostorder: ");

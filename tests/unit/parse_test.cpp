@@ -33,11 +33,6 @@ std::string shape(const StmtNode* node)
     }
 }
 
-std::vector<float> coefs(const CostPoly& p)
-{
-    return std::vector<float>(p.coef, p.coef + p.degree + 1);
-}
-
 struct Parsed {
     std::string tree;
     std::vector<float> cost;

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::vector<float> coefs(const CostPoly& p)
-{
-    return std::vector<float>(p.coef, p.coef + p.degree + 1);
-}
-
 TEST(Poly, AddKeepsTheLargerDegree)
 {
     EXPECT_EQ(coefs(poly_add(poly_of({1, 2, 3}), poly_of({4}))), (std::vector<float>{5, 2, 3}));

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "common/output.h"
-#include "reader/token.h"
+#include "driver/run.h"
 
 void reader_use_text(const std::string& text)
 {
@@ -15,7 +15,7 @@ void reader_use_text(const std::string& text)
     fflush(file);
     rewind(file);
     // the descriptor stays open for the rest of the test run
-    token_reset(dup(fileno(file)));
+    loopcost_reset(dup(fileno(file)), 1);
     fclose(file);
 }
 
@@ -49,4 +49,9 @@ CostPoly poly_of(std::initializer_list<float> coefs)
     for (float c : coefs)
         p.coef[i++] = c;
     return p;
+}
+
+std::vector<float> coefs(const CostPoly& p)
+{
+    return std::vector<float>(p.coef, p.coef + p.degree + 1);
 }
