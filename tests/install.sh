@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and packages it as a .deb; both
-# hold exactly the program and its manual page, and the installed program
-# analyses the bundled example. The manual page renders without warnings.
+# hold exactly the program, its compressed manual page, the copyright and the
+# changelog, and the installed program analyses the bundled example. The
+# manual page renders without warnings, and lintian finds the package clean.
 #   install.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
@@ -17,9 +18,15 @@ check() {
     if "$@"; then passed=$((passed + 1)); else echo "FAIL $name"; failed=$((failed + 1)); fi
 }
 
+FILES='bin/loopcost
+share/doc/loopcost/changelog.gz
+share/doc/loopcost/copyright
+share/man/man1/loopcost.1.gz'
+
 installed_files() {
     cmake --install "$build" --prefix "$work/prefix" > /dev/null &&
-        [ "$(cd "$work/prefix" && find . -type f | sort)" = $'./bin/loopcost\n./share/man/man1/loopcost.1' ]
+        [ "$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | sort)" = "$FILES" ] &&
+        cmp <(gzip -dc "$work/prefix/share/man/man1/loopcost.1.gz") "$source/doc/loopcost.1"
 }
 
 installed_program_runs() {
@@ -39,8 +46,15 @@ debian_package() {
     (cd "$build" && cpack -G DEB -B "$work/package" > "$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; return 1; }
     local deb
     deb=$(ls "$work"/package/loopcost_*.deb) || return 1
-    [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)" = $'./usr/bin/loopcost\n./usr/share/man/man1/loopcost.1' ] &&
-        dpkg-deb -f "$deb" Package Version Maintainer Depends Description | grep -q '^Depends: .*libc6'
+    [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort)" = "$FILES" ] &&
+        dpkg-deb -f "$deb" Package Version Maintainer Depends Description | grep -q '^Depends: .*libc6' || return 1
+    # the distribution's own check: no error and no warning
+    local hints
+    hints=$(lintian --fail-on error,warning "$deb" 2>&1) || { echo "$hints"; return 1; }
+    ! echo "$hints" | grep -E '^[EW]: ' || return 1
+    # and the program in it is stripped
+    dpkg-deb -x "$deb" "$work/unpacked" &&
+        file "$work/unpacked/usr/bin/loopcost" | grep -q ', stripped'
 }
 
 check installed-files installed_files

@@ -99,7 +99,7 @@ static int32_t diagnostic_number(TokenKind kind, float value)
 [[noreturn]] static void syntax_error(int number, TokenKind kind, TokenText text)
 {
     out_str("Syntax error at '");
-    out_bytes(text.data, text.len);
+    out_word(text.data, text.len);
     out_str("' ");
     out_int(kind);
     out_str(" (");
@@ -112,7 +112,7 @@ static int32_t diagnostic_number(TokenKind kind, float value)
 [[noreturn]] static void statement_error(TokenKind kind, TokenText text, float value)
 {
     out_str("Syntax error at ");
-    out_bytes(text.data, text.len);
+    out_word(text.data, text.len);
     out_str(" ");
     out_int(kind);
     out_str(" num=");

@@ -11,6 +11,7 @@ static char out_buffer[OUTPUT_BUFFER_SIZE];
 static size_t out_used;
 static int out_fd = 1;
 static bool out_broken;
+static bool out_terminal;
 static uint64_t writes_until_failure;  // 0: none is injected
 
 void out_set_fd(int fd)
@@ -18,6 +19,7 @@ void out_set_fd(int fd)
     out_fd = fd;
     out_used = 0;
     out_broken = false;
+    out_terminal = isatty(fd) == 1;
 }
 
 void out_fail_write_at(uint64_t k)
@@ -103,4 +105,33 @@ char* out_reserve(size_t n)
 void out_commit(char* end)
 {
     out_used = static_cast<size_t>(end - out_buffer);
+}
+
+// Shown as it is on a terminal: printable ASCII. Every other byte could be
+// part of a control sequence, or be invisible.
+static bool is_printable(unsigned char c)
+{
+    return c >= 0x20 && c < 0x7f;
+}
+
+void out_word(const char* word, size_t len)
+{
+    if (!out_terminal) {
+        out_bytes(word, len);
+        return;
+    }
+    constexpr size_t ESCAPED_SIZE = 4;  // a backslash and three octal digits
+    for (size_t i = 0; i < len; i++) {
+        unsigned char c = static_cast<unsigned char>(word[i]);
+        char* p = out_reserve(ESCAPED_SIZE);
+        if (is_printable(c)) {
+            *p++ = static_cast<char>(c);
+        } else {
+            *p++ = '\\';
+            *p++ = static_cast<char>('0' + (c >> 6));
+            *p++ = static_cast<char>('0' + ((c >> 3) & 7));
+            *p++ = static_cast<char>('0' + (c & 7));
+        }
+        out_commit(p);
+    }
 }

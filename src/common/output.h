@@ -8,9 +8,14 @@
 
 constexpr size_t OUTPUT_BUFFER_SIZE = 1 << 18;
 
-// Starts the output afresh on the descriptor (standard output by default).
+// Starts the output afresh on the descriptor (standard output by default),
+// noting whether it is a terminal.
 void out_set_fd(int fd);
 void out_bytes(const char* bytes, size_t len);
+// A word of the input, shown in a diagnostic: exactly as read, except on a
+// terminal, where every byte outside printable ASCII shows as a backslash
+// and three octal digits (\033), so that no word can drive the terminal.
+void out_word(const char* word, size_t len);
 void out_str(const char* text);
 void out_int(int64_t value);
 // Writes out what is buffered; false once any write has failed.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real binary at its limits: huge and deep programs under the default
-# stack, input that arrives slowly, output that cannot be written, too little
-# memory, and arguments that change nothing.
+# stack, input that arrives slowly, non-blocking pipes, a terminal, output
+# that cannot be written, too little memory, and arguments that change
+# nothing.
 #   limits.sh LOOPCOST CASES_DIR
 set -u
 loopcost=$1
@@ -154,6 +155,42 @@ report_before_end_of_input() {
     [ "$status" = 0 ] && cmp -s "$work/pipe.out" <(printf 'Time complexity: 1.00\n\nPostorder: \n   OP-Stmt 1.00, Stmtlist\n\nInorder: \n   OP-Stmt 1.00, Stmtlist\n')
 }
 
+# Runs loopcost with standard output on a pseudo-terminal in raw mode (no
+# line-end translation) and prints what arrived there.
+on_terminal() {
+    python3 - "$loopcost" "$1" <<'PYTHON'
+import os, pty, subprocess, sys, tty
+loopcost, program = sys.argv[1:]
+master, slave = pty.openpty()
+tty.setraw(slave)
+child = subprocess.Popen([loopcost], stdin=open(program, "rb"), stdout=slave)
+os.close(slave)
+seen = b""
+while True:
+    try:
+        chunk = os.read(master, 4096)
+    except OSError:  # the terminal has no writer left
+        break
+    if not chunk:
+        break
+    seen += chunk
+sys.stdout.buffer.write(seen)
+sys.exit(child.wait())
+PYTHON
+}
+
+# On a terminal a diagnostic shows the bytes of a word that are not
+# printable ASCII in octal; into a pipe they stay exactly as read.
+diagnostic_on_a_terminal_is_escaped() {
+    printf 'BEGIN OP 1 \033]0;pwned\007 END' > "$work/control"
+    printf '\357\273\277BEGIN OP 1 END' > "$work/bom"
+    cmp <(on_terminal "$work/control") <(printf '%s\n' "Syntax error at '\\033]0;pwned\\007' 14 (2)!") &&
+        cmp <(on_terminal "$work/bom") <(printf '%s\n' "Syntax error at '\\357\\273\\277BEGIN' 14 (1)!") &&
+        cmp <(on_terminal "$cases/nested.in") "$cases/nested.out" &&
+        cmp <("$loopcost" < "$work/control") <(printf "Syntax error at '\033]0;pwned\007' 14 (2)!\n") &&
+        cmp <("$loopcost" < "$work/bom") <(printf "Syntax error at '\357\273\277BEGIN' 14 (1)!\n")
+}
+
 full_disk_fails() {
     "$loopcost" < "$cases/nested.in" > /dev/full
     [ $? = 1 ]
@@ -184,6 +221,7 @@ check non-blocking-input non_blocking_input
 check non-blocking-output non_blocking_output
 check arguments-change-nothing arguments_change_nothing
 check report-before-end-of-input report_before_end_of_input
+check diagnostic-on-a-terminal-is-escaped diagnostic_on_a_terminal_is_escaped
 check full-disk-fails full_disk_fails
 check full-disk-fails-after-a-diagnostic full_disk_fails_after_a_diagnostic
 check closed-pipe-fails closed_pipe_fails
