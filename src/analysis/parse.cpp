@@ -17,10 +17,10 @@
 // from its node; a finished loop's cost waits on a stack of its own, met
 // again in the reverse of the order it was pushed.
 //
-// Every node is stored into the link it belongs to when it is made (the
-// root, or a parent's left or right), except a list's later nodes, which
-// are linked forwards when the list closes. A syntax error ends the run at
-// once; nothing that was built is looked at again.
+// Nodes link by index, and the pool may move whenever a node is made: each
+// rule returns the node that it made, and its caller links it. A list's
+// later nodes are linked forwards when the list closes. A syntax error ends
+// the run at once; nothing that was built is looked at again.
 #include "analysis/parse.h"
 
 #include <cstdint>
@@ -34,8 +34,8 @@
 
 // One open statement list.
 struct ListFrame {
-    StmtNode* last;  // the list's latest STMTLIST node; right links run back
-    StmtNode* loop;  // the loop whose body this is; empty for the program
+    NodeIndex last;  // the list's latest STMTLIST node; right links run back
+    NodeIndex loop;  // the loop whose body this is; none for the program
 };
 
 static Stack<ListFrame> frames;
@@ -79,9 +79,27 @@ static CostPoly pop_cost()
     return p;
 }
 
-static CostPoly statement_cost(const StmtNode* statement)
+// How far below a long list's node close_list asks for memory ahead: a
+// long list has long left the cache when it closes.
+constexpr NodeIndex CLOSE_PREFETCH_NODES = 64;
+
+// The cost of the statement that a list node holds.
+static CostPoly statement_cost(NodeIndex list)
 {
+    const StmtNode* statement = stmt_node(stmt_node(list)->left);
     return statement->kind == OP_STMT ? poly_constant(statement->value) : pop_cost();
+}
+
+// sum = the cost of the list node's statement + sum. An operation's cost is
+// a constant, and adding a constant in front changes coef[0] alone: the
+// same sum that poly_add makes, without building the polynomials.
+static void add_statement_cost(NodeIndex list, CostPoly* sum)
+{
+    const StmtNode* statement = stmt_node(stmt_node(list)->left);
+    if (statement->kind == OP_STMT)
+        sum->coef[0] = statement->value + sum->coef[0];
+    else
+        *sum = poly_add(pop_cost(), *sum);
 }
 
 static int32_t diagnostic_number(TokenKind kind, float value)
@@ -143,49 +161,48 @@ static void checknext(TokenKind wanted, int number)
         syntax_error(number, kind, text);
 }
 
-static bool current_is(TokenKind kind)
+static TokenKind current_kind()
 {
     TokenText text;
     float value;
-    return token_peek(&text, &value) == kind;
+    return token_peek(&text, &value);
 }
 
 static bool list_goes_on()
 {
-    return current_is(TOK_LOOP) || current_is(TOK_OP);
+    TokenKind kind = current_kind();
+    return kind == TOK_LOOP || kind == TOK_OP;
 }
 
-// A list's first node, stored into its link at once.
-static StmtNode* first_list_node(StmtNode** link)
+// Opens a list: its frame on the stack, with its first node, which it
+// returns.
+static NodeIndex open_list(NodeIndex loop)
 {
-    StmtNode* list = stmt_node_new(STMTLIST);
-    *link = list;
-    return list;
-}
-
-// Opens a list: its frame on the stack, with its first node.
-static void open_list(StmtNode** link, StmtNode* loop)
-{
-    stack_push(&frames, ListFrame{first_list_node(link), loop});
+    NodeIndex first = stmt_node_new(STMTLIST);
+    stack_push(&frames, ListFrame{first, loop});
     if (frames.len > deepest)
         deepest = frames.len;
+    return first;
 }
 
 // The cost of a finished list, summed from its end towards its start along
 // the backward chain, which the same pass turns forwards.
-static CostPoly close_list(StmtNode* last)
+static CostPoly close_list(NodeIndex last)
 {
-    CostPoly sum = statement_cost(last->left);
-    stmt_chain_reverse(last, [&](const StmtNode* list) {
+    CostPoly sum = statement_cost(last);
+    stmt_chain_reverse(last, [&](NodeIndex list) {
+        // a list's earlier nodes were made earlier: they lie below it
+        if (list > CLOSE_PREFETCH_NODES)
+            stmt_prefetch(list - CLOSE_PREFETCH_NODES);
         if (list != last)
-            sum = poly_add(statement_cost(list->left), sum);
+            add_statement_cost(list, &sum);
     });
     return sum;
 }
 
-static StmtNode* open_loop(StmtNode** link);
-static CostPoly close_loop(const StmtNode* loop, CostPoly body);
-static void parse_op(StmtNode** link);
+static NodeIndex open_loop();
+static CostPoly close_loop(NodeIndex loop, CostPoly body);
+static NodeIndex parse_op();
 
 // statement-list = statement [statement-list]
 // statement      = loop | operation
@@ -193,36 +210,39 @@ static void parse_op(StmtNode** link);
 // complete statement the list goes on exactly when the current token is
 // "LOOP" or "OP", or else it closes, and with it the loop whose body it is.
 // The machine stops when the list that closes is the program's.
-static CostPoly parse_stmtlist(StmtNode** link)
+static CostPoly parse_stmtlist(NodeIndex* root)
 {
     frames.len = 0;
     costs.len = 0;
-    open_list(link, nullptr);
+    *root = open_list(NO_NODE);
     for (;;) {
-        StmtNode** statement = &stack_top(&frames)->last->left;
-        if (current_is(TOK_LOOP)) {
-            StmtNode* loop = open_loop(statement);
-            open_list(&loop->right, loop);
+        NodeIndex list = stack_top(&frames)->last;
+        if (current_kind() == TOK_LOOP) {
+            NodeIndex loop = open_loop();
+            stmt_node(list)->left = loop;
+            NodeIndex body = open_list(loop);
+            stmt_node(loop)->right = body;
             continue;
         }
-        parse_op(statement);
+        NodeIndex op = parse_op();
+        stmt_node(list)->left = op;
         while (!list_goes_on()) {
             ListFrame done = stack_pop(&frames);
             CostPoly cost = close_list(done.last);
-            if (done.loop == nullptr)
+            if (done.loop == NO_NODE)
                 return cost;
             push_cost(close_loop(done.loop, cost));
         }
         // the list goes on: one more node at the head of its backward chain
+        NodeIndex next = stmt_node_new(STMTLIST);
         ListFrame* frame = stack_top(&frames);
-        StmtNode* next = stmt_node_new(STMTLIST);
-        next->right = frame->last;
+        stmt_node(next)->right = frame->last;
         frame->last = next;
     }
 }
 
 // program = "BEGIN" statement-list "END"
-CostPoly parse_program(StmtNode** root)
+CostPoly parse_program(NodeIndex* root)
 {
     deepest = 0;
     checknext(TOK_BEGIN, 1);
@@ -235,25 +255,25 @@ CostPoly parse_program(StmtNode** root)
 // loop = "LOOP" header statement-list "END"
 // open_loop takes "LOOP" and the header and makes the loop's node; the
 // machine parses the body; close_loop takes the "END".
-static StmtNode* open_loop(StmtNode** link)
+static NodeIndex open_loop()
 {
-    StmtNode* loop = stmt_node_new(LOOP_STMT1);
-    *link = loop;
+    NodeIndex loop = stmt_node_new(LOOP_STMT1);
     checknext(TOK_LOOP, 3);
     // the header: n, or any other word as the count
     TokenText text;
     float count = 0.0f;
     if (token_next(&text, &count) != TOK_N) {
-        loop->kind = LOOP_STMT2;
-        loop->value = count;
+        stmt_node(loop)->kind = LOOP_STMT2;
+        stmt_node(loop)->value = count;
     }
     return loop;
 }
 
 // The loop's cost: the body's cost times n, or times the count.
-static CostPoly close_loop(const StmtNode* loop, CostPoly body)
+static CostPoly close_loop(NodeIndex index, CostPoly body)
 {
     checknext(TOK_END, 4);
+    const StmtNode* loop = stmt_node(index);
     if (loop->kind == LOOP_STMT1) {
         if (body.degree >= MAX_N_NESTING) {
             out_str("Too many nested loops over n: at most 19 are supported!\n");
@@ -266,7 +286,7 @@ static CostPoly close_loop(const StmtNode* loop, CostPoly body)
 
 // operation = "OP" cost
 // The cost stays in the node; the list reads it from there when it closes.
-static void parse_op(StmtNode** link)
+static NodeIndex parse_op()
 {
     TokenText text = END_OF_INPUT;
     float value = 0.0f;
@@ -275,7 +295,7 @@ static void parse_op(StmtNode** link)
         statement_error(kind, text, value);
     float cost = 0.0f;
     token_next(&text, &cost);
-    StmtNode* op = stmt_node_new(OP_STMT);
-    *link = op;
-    op->value = cost;
+    NodeIndex op = stmt_node_new(OP_STMT);
+    stmt_node(op)->value = cost;
+    return op;
 }

@@ -10,7 +10,7 @@
 // program = "BEGIN" statement-list "END"
 // Stores the root list into *root and returns the program's cost. The
 // closing "END" is only looked at; nothing after it is read.
-CostPoly parse_program(StmtNode** root);
+CostPoly parse_program(NodeIndex* root);
 
 // The deepest nesting of lists in the last program parsed, the program's
 // own list counting as one: what the walks over its tree need.

@@ -4,70 +4,67 @@
 
 #include "common/memory.h"
 
-// A block's header; its nodes follow it.
-struct NodeBlock {
-    NodeBlock* next;
-    size_t capacity;
-};
+StmtNode* stmt_blocks[MAX_NODE_BLOCKS];
+static size_t block_count;
+static size_t pool_used;      // indices handed out, the empty index 0 counted
+static size_t pool_capacity;  // indices that the blocks hold
 
-static NodeBlock* blocks;
-static size_t block_used;
-static size_t next_block_bytes = FIRST_NODE_BLOCK_BYTES;
-static size_t live;
+// Index 0 stays unused, so that it can mean no node.
+constexpr size_t FIRST_INDEX = NO_NODE + 1;
 
-// A full-sized block is one huge page where the system offers them: a fault
-// per block instead of one per 4 KiB.
-static void add_block()
+// Doubles the first block until it is whole, then adds whole blocks, each
+// one huge page where the system offers them: one fault per block instead
+// of one per 4 KiB.
+static void pool_grow()
 {
-    size_t bytes = next_block_bytes;
-    void* memory;
-    if (bytes == NODE_BLOCK_BYTES) {
-        memory = mem_alloc_aligned(NODE_BLOCK_BYTES, NODE_BLOCK_BYTES);
-#ifdef MADV_HUGEPAGE
-        madvise(memory, NODE_BLOCK_BYTES, MADV_HUGEPAGE);
-#endif
-    } else {
-        memory = mem_alloc(bytes);
-        next_block_bytes = bytes * 2;
+    if (block_count == 1 && pool_capacity < NODE_BLOCK_NODES) {
+        pool_capacity *= 2;
+        stmt_blocks[0] = static_cast<StmtNode*>(mem_resize(stmt_blocks[0], pool_capacity * sizeof(StmtNode)));
+        return;
     }
-    NodeBlock* block = static_cast<NodeBlock*>(memory);
-    block->next = blocks;
-    block->capacity = (bytes - sizeof(NodeBlock)) / sizeof(StmtNode);
-    blocks = block;
-    block_used = 0;
+    if (block_count == MAX_NODE_BLOCKS)
+        mem_out_of_memory();  // no index is left
+    if (block_count == 0) {
+        stmt_blocks[0] = static_cast<StmtNode*>(mem_alloc(FIRST_BLOCK_NODES * sizeof(StmtNode)));
+        pool_capacity = FIRST_BLOCK_NODES;
+        pool_used = FIRST_INDEX;
+    } else {
+        void* block = mem_alloc_aligned(NODE_BLOCK_BYTES, NODE_BLOCK_BYTES);
+#ifdef MADV_HUGEPAGE
+        madvise(block, NODE_BLOCK_BYTES, MADV_HUGEPAGE);
+#endif
+        stmt_blocks[block_count] = static_cast<StmtNode*>(block);
+        pool_capacity += NODE_BLOCK_NODES;
+    }
+    block_count++;
 }
 
-StmtNode* stmt_node_new(int kind)
+NodeIndex stmt_node_new(int kind)
 {
-    if (blocks == nullptr || block_used == blocks->capacity)
-        add_block();
-    StmtNode* node = reinterpret_cast<StmtNode*>(blocks + 1) + block_used++;
-    node->kind = kind;
-    node->value = 0.0f;
-    node->left = nullptr;
-    node->right = nullptr;
-    live++;
-    return node;
+    if (pool_used == pool_capacity)
+        pool_grow();
+    NodeIndex index = static_cast<NodeIndex>(pool_used++);
+    *stmt_node(index) = StmtNode{kind, 0.0f, NO_NODE, NO_NODE};
+    return index;
 }
 
-void stmt_tree_free(StmtNode*)
+void stmt_tree_free(NodeIndex)
 {
     stmt_pool_release();
 }
 
 size_t stmt_nodes_live()
 {
-    return live;
+    return pool_used > FIRST_INDEX ? pool_used - FIRST_INDEX : 0;
 }
 
 void stmt_pool_release()
 {
-    while (blocks != nullptr) {
-        NodeBlock* next = blocks->next;
-        mem_free(blocks);
-        blocks = next;
+    for (size_t i = 0; i < block_count; i++) {
+        mem_free(stmt_blocks[i]);
+        stmt_blocks[i] = nullptr;
     }
-    block_used = 0;
-    next_block_bytes = FIRST_NODE_BLOCK_BYTES;
-    live = 0;
+    block_count = 0;
+    pool_used = 0;
+    pool_capacity = 0;
 }

@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/wait.h"
 
-static char out_buffer[OUTPUT_BUFFER_SIZE];
-static size_t out_used;
+OutputBuffer out_buffer;
 static int out_fd = 1;
 static bool out_broken;
 static bool out_terminal;
@@ -17,9 +18,16 @@ static uint64_t writes_until_failure;  // 0: none is injected
 void out_set_fd(int fd)
 {
     out_fd = fd;
-    out_used = 0;
+    out_buffer.used = 0;
     out_broken = false;
     out_terminal = isatty(fd) == 1;
+#ifdef F_SETPIPE_SZ
+    // into a pipe, each write can then hand over a whole buffer; a refusal
+    // changes nothing
+    struct stat status;
+    if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode))
+        fcntl(fd, F_SETPIPE_SZ, static_cast<int>(OUTPUT_BUFFER_SIZE));
+#endif
 }
 
 void out_fail_write_at(uint64_t k)
@@ -56,22 +64,22 @@ static void write_all(const char* bytes, size_t len)
 
 bool out_flush()
 {
-    write_all(out_buffer, out_used);
-    out_used = 0;
+    write_all(out_buffer.bytes, out_buffer.used);
+    out_buffer.used = 0;
     return !out_broken;
 }
 
 void out_bytes(const char* bytes, size_t len)
 {
-    if (len > OUTPUT_BUFFER_SIZE - out_used) {
+    if (len > OUTPUT_BUFFER_SIZE - out_buffer.used) {
         out_flush();
         if (len >= OUTPUT_BUFFER_SIZE) {
             write_all(bytes, len);
             return;
         }
     }
-    memcpy(out_buffer + out_used, bytes, len);
-    out_used += len;
+    memcpy(out_buffer.bytes + out_buffer.used, bytes, len);
+    out_buffer.used += len;
 }
 
 void out_str(const char* text)
@@ -95,17 +103,6 @@ void out_int(int64_t value)
     out_bytes(p, static_cast<size_t>(end - p));
 }
 
-char* out_reserve(size_t n)
-{
-    if (n > OUTPUT_BUFFER_SIZE - out_used)
-        out_flush();
-    return out_buffer + out_used;
-}
-
-void out_commit(char* end)
-{
-    out_used = static_cast<size_t>(end - out_buffer);
-}
 
 // Shown as it is on a terminal: printable ASCII. Every other byte could be
 // part of a control sequence, or be invisible.

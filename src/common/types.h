@@ -32,9 +32,14 @@ enum StmtKind : int32_t {
 };
 constexpr int STMT_KIND_COUNT = 4;
 
+// A link to a statement node: the node's index in the node pool, or NO_NODE.
+using NodeIndex = uint32_t;
+constexpr NodeIndex NO_NODE = 0;
+
 struct StmtNode {
     int32_t kind;
     float value;
-    StmtNode* left;
-    StmtNode* right;
+    NodeIndex left;
+    NodeIndex right;
 };
+static_assert(sizeof(StmtNode) == 16, "a node is four 32-bit fields");

@@ -10,7 +10,7 @@
 
 void loopcost_run()
 {
-    StmtNode* root = nullptr;
+    NodeIndex root = NO_NODE;
     token_prime();
     CostPoly poly = parse_program(&root);
     // the report is whole or absent: nothing is allocated once it has begun

@@ -54,8 +54,43 @@ static float convert_slowly(const char* word, size_t len)
     return value;
 }
 
+// Most words are short plain numbers: an optional sign, then at most
+// SHORT_DIGITS digits with an optional point, and nothing after. Their
+// significand and scale are exact floats, so Clinger's fast path settles
+// them in one step. False for any other word.
+constexpr size_t SHORT_DIGITS = 7;
+static_assert(9999999 < MAX_EXACT_SIGNIFICAND && SHORT_DIGITS <= MAX_EXACT_POWER);
+
+static bool scan_short(const char* word, size_t len, float* value)
+{
+    size_t i = word[0] == '-' || word[0] == '+' ? 1 : 0;
+    if (len - i > SHORT_DIGITS + 1 || i == len)
+        return false;
+    uint32_t significand = 0;
+    size_t point = len;  // where the point is, if there is one
+    for (size_t j = i; j < len; j++) {
+        char c = word[j];
+        if (is_digit(c))
+            significand = significand * 10 + static_cast<uint32_t>(c - '0');
+        else if (c == '.' && point == len)
+            point = j;
+        else
+            return false;
+    }
+    size_t digits = len - i - (point != len);
+    if (digits == 0 || digits > SHORT_DIGITS)
+        return false;
+    float exact = static_cast<float>(significand);
+    float result = point == len ? exact : exact / EXACT_POWERS[len - 1 - point];
+    *value = word[0] == '-' ? -result : result;
+    return true;
+}
+
 bool number_scan(const char* word, size_t len, float* value)
 {
+    if (len > 0 && scan_short(word, len, value))
+        return true;
+
     size_t i = 0;
     bool negative = false;
     if (i < len && (word[i] == '+' || word[i] == '-')) {

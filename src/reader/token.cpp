@@ -1,3 +1,8 @@
+// A slot's text is a view: where the word lies whole in the input buffer,
+// the slot points into it; only a word that straddles a refill is copied,
+// into the slot's own buffer. Before a refill overwrites the buffer, the
+// other slot's word (the token that the parser still holds) is copied out
+// too, so that a text stays valid as long as the interface promises.
 #include "reader/token.h"
 
 #include <cerrno>
@@ -9,17 +14,17 @@
 #include "common/wait.h"
 #include "reader/number.h"
 
-// A slot's text: grown to hold the longest word read into it.
+// A slot's own text: grown to hold the longest word copied into it.
 struct TextBuffer {
     char* data;
-    size_t len;
     size_t cap;
 };
 
 // Two token slots, filled alternately; `current` holds the current token.
 static TokenKind kinds[2] = {TOK_N, TOK_N};
 static float values[2];
-static TextBuffer texts[2];
+static TokenText texts[2] = {{"", 0}, {"", 0}};
+static TextBuffer owned[2];
 static int current = 1;
 
 static int input_fd = 0;
@@ -28,21 +33,63 @@ static size_t input_pos;
 static size_t input_len;
 static bool input_ended;
 
-static char empty_text[1];
+// White space: space, tab, line feed, vertical tab, form feed, carriage
+// return.
+struct SpaceTable {
+    bool is_space[256];
+};
+
+constexpr SpaceTable make_space_table()
+{
+    SpaceTable table = {};
+    for (const char* c = " \t\n\v\f\r"; *c != '\0'; c++)
+        table.is_space[static_cast<unsigned char>(*c)] = true;
+    return table;
+}
+constexpr SpaceTable SPACES = make_space_table();
 
 static bool is_space(unsigned char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return SPACES.is_space[c];
 }
 
-// Reads whatever has arrived, up to a full buffer. Waits only when nothing
-// has, also on a descriptor that the parent left non-blocking (its flags are
-// shared, so they stay as they are). False at end of input or when reading
-// fails; the end is sticky.
-static bool refill()
+static bool in_input(const char* text)
 {
+    const char* start = reinterpret_cast<const char*>(input);
+    return text >= start && text < start + sizeof input;
+}
+
+static void text_reserve(TextBuffer* text, size_t len)
+{
+    size_t cap = text->cap != 0 ? text->cap : 32;
+    while (cap < len)
+        cap *= 2;
+    if (cap != text->cap) {
+        text->data = static_cast<char*>(mem_resize(text->data, cap));
+        text->cap = cap;
+    }
+}
+
+// Moves the slot's text out of the input buffer into its own buffer.
+static void keep_text(int slot)
+{
+    TokenText* text = &texts[slot];
+    if (!in_input(text->data))
+        return;
+    text_reserve(&owned[slot], text->len);
+    memcpy(owned[slot].data, text->data, text->len);
+    text->data = owned[slot].data;
+}
+
+// Reads whatever has arrived, up to a full buffer, once the other slot's
+// text is safe. Waits only when nothing has, also on a descriptor that the
+// parent left non-blocking (its flags are shared, so they stay as they are).
+// False at end of input or when reading fails; the end is sticky.
+static bool refill(int keep_slot)
+{
+    keep_text(keep_slot);
     while (!input_ended) {
-        ssize_t n = read(input_fd, input, sizeof input);
+        ssize_t n = read(input_fd, input, INPUT_BUFFER_SIZE);
         if (n > 0) {
             input_pos = 0;
             input_len = static_cast<size_t>(n);
@@ -57,38 +104,60 @@ static bool refill()
     return false;
 }
 
-static void text_grow(TextBuffer* text)
+// The buffer's bytes are chars, which may alias anything, so the scans keep
+// their place in locals.
+
+// Where the white space that starts at `from` ends in the buffer.
+static size_t space_end(size_t from)
 {
-    size_t cap = text->cap != 0 ? text->cap * 2 : 32;
-    text->data = static_cast<char*>(mem_resize(text->data, cap));
-    text->cap = cap;
+    const size_t len = input_len;
+    while (from < len && is_space(input[from]))
+        from++;
+    return from;
 }
 
-// Reads the next white-space-separated word into the text. False when no
+// Where the word that starts at `from` ends in the buffer: at white space,
+// or at the end of what has been read.
+static size_t word_end(size_t from)
+{
+    const size_t len = input_len;
+    while (from < len && !is_space(input[from]))
+        from++;
+    return from;
+}
+
+// Reads the next white-space-separated word into the slot. False when no
 // word is left. Reading stops at the white space after the word, so nothing
 // beyond it is waited for.
-static bool read_word(TextBuffer* text)
+static bool read_word(int slot)
 {
-    for (;;) {
-        while (input_pos < input_len && is_space(input[input_pos]))
-            input_pos++;
-        if (input_pos < input_len)
-            break;
-        if (!refill())
+    size_t start = space_end(input_pos);
+    while (start == input_len) {
+        if (!refill(1 - slot))
             return false;
+        start = space_end(0);
     }
+    size_t end = word_end(start);
+    input_pos = end;
+    if (end < input_len) {
+        texts[slot] = {reinterpret_cast<const char*>(input + start), end - start};
+        return true;
+    }
+    // the word goes on past what has been read: gather it in the slot's own
+    // buffer
+    TextBuffer* text = &owned[slot];
     size_t len = 0;
     for (;;) {
-        while (input_pos < input_len && !is_space(input[input_pos])) {
-            if (len + 1 >= text->cap)  // room for the terminating zero too
-                text_grow(text);
-            text->data[len++] = static_cast<char>(input[input_pos++]);
-        }
-        if (input_pos < input_len || !refill())
+        size_t piece = end - start;
+        text_reserve(text, len + piece);
+        memcpy(text->data + len, input + start, piece);
+        len += piece;
+        if (end < input_len || !refill(1 - slot))
             break;
+        start = 0;
+        end = input_pos = word_end(0);
     }
-    text->data[len] = '\0';
-    text->len = len;
+    texts[slot] = {text->data, len};
     return true;
 }
 
@@ -102,7 +171,7 @@ struct Keyword {
 // length picks the one keyword that it can be: entry len - 1.
 #define KEYWORD(text, kind) {text, sizeof text - 1, kind}
 constexpr Keyword KEYWORDS[] = {
-    KEYWORD("n", TOK_N),      KEYWORD("OP", TOK_OP),       KEYWORD("END", TOK_END),
+    KEYWORD("n", TOK_N),       KEYWORD("OP", TOK_OP),       KEYWORD("END", TOK_END),
     KEYWORD("LOOP", TOK_LOOP), KEYWORD("BEGIN", TOK_BEGIN),
 };
 #undef KEYWORD
@@ -117,20 +186,24 @@ constexpr bool keywords_by_length()
 }
 static_assert(keywords_by_length());
 
-static TokenKind classify(const char* word, size_t len)
+static TokenKind classify(TokenText word)
 {
-    if (len - 1 < KEYWORD_COUNT && memcmp(word, KEYWORDS[len - 1].text, len) == 0)
-        return KEYWORDS[len - 1].kind;
-    return TOK_NUMBER;
+    if (word.len - 1 >= KEYWORD_COUNT)
+        return TOK_NUMBER;
+    const Keyword& keyword = KEYWORDS[word.len - 1];
+    for (size_t i = 0; i < word.len; i++)
+        if (word.data[i] != keyword.text[i])
+            return TOK_NUMBER;
+    return keyword.kind;
 }
 
 static void read_slot(int slot)
 {
-    if (!read_word(&texts[slot])) {
+    if (!read_word(slot)) {
         kinds[slot] = TOK_EOF;
         return;
     }
-    kinds[slot] = classify(texts[slot].data, texts[slot].len);
+    kinds[slot] = classify(texts[slot]);
     if (kinds[slot] == TOK_NUMBER) {
         // a word that holds no number at its start is worth 0
         float value = 0.0f;
@@ -139,15 +212,16 @@ static void read_slot(int slot)
     }
 }
 
-TokenKind token_fetch(int advance, TokenText* text_out, float* value_out)
+// The one operation behind the three below, inlined into each of them so
+// that looking stays a few loads.
+static inline TokenKind fetch(int advance, TokenText* text_out, float* value_out)
 {
     int slot = current;
     if (kinds[slot] == TOK_EOF)
         return TOK_EOF;
     if (advance)
         read_slot(1 - slot);
-    text_out->data = texts[slot].data != nullptr ? texts[slot].data : empty_text;
-    text_out->len = texts[slot].len;
+    *text_out = texts[slot];
     if (kinds[slot] == TOK_NUMBER)
         *value_out = values[slot];
     if (advance)
@@ -155,14 +229,19 @@ TokenKind token_fetch(int advance, TokenText* text_out, float* value_out)
     return kinds[slot];
 }
 
+TokenKind token_fetch(int advance, TokenText* text_out, float* value_out)
+{
+    return advance ? fetch(1, text_out, value_out) : fetch(0, text_out, value_out);
+}
+
 TokenKind token_next(TokenText* text_out, float* value_out)
 {
-    return token_fetch(1, text_out, value_out);
+    return fetch(1, text_out, value_out);
 }
 
 TokenKind token_peek(TokenText* text_out, float* value_out)
 {
-    return token_fetch(0, text_out, value_out);
+    return fetch(0, text_out, value_out);
 }
 
 void token_prime()
@@ -174,10 +253,11 @@ void token_prime()
 
 void token_release()
 {
-    for (TextBuffer& text : texts) {
+    for (TextBuffer& text : owned) {
         mem_free(text.data);
         text = TextBuffer{};
     }
+    texts[0] = texts[1] = TokenText{"", 0};
 }
 
 void token_reset(int fd)

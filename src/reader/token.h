@@ -6,7 +6,7 @@
 
 #include "common/types.h"
 
-constexpr size_t INPUT_BUFFER_SIZE = 1 << 16;
+constexpr size_t INPUT_BUFFER_SIZE = 1 << 18;
 
 // A token's text: the whole word as read, any bytes but white space.
 // It stays valid until the second token_next after the call that handed it

@@ -1,21 +1,33 @@
 #include "report/listing.h"
 
 #include <cstring>
+#include <limits>
 
+#include "analysis/tree.h"
 #include "common/output.h"
 #include "common/stack.h"
 #include "report/format.h"
 
-// Labels are copied whole, padding included, and then the length is kept.
-constexpr size_t LABEL_SIZE = 16;
+constexpr int ENTRIES_PER_LINE = 5;
+
+// A label's whole text, its value included. Texts are copied whole, padding
+// and all, and then the length is kept: one fixed-size copy per entry.
+// A float has at most 39 integer digits.
+constexpr size_t LABEL_TEXT_SIZE = 64;
+static_assert(sizeof "LOOP-Stmt2 " - 1 + 1 + std::numeric_limits<float>::max_exponent10 + 1 + 1 +
+                  FORMAT_MAX_DECIMALS <= LABEL_TEXT_SIZE);
+
+struct LabelText {
+    char text[LABEL_TEXT_SIZE];
+    size_t len;
+};
 
 struct NodeLabel {
-    char text[LABEL_SIZE];
-    size_t len;
+    LabelText label;
     int decimals;  // how the node's value follows the text; -1 for not at all
 };
 
-#define LABEL(text) {text}, sizeof text - 1
+#define LABEL(text) {{text}, sizeof text - 1}
 static const NodeLabel NODE_LABELS[] = {
     {LABEL("Stmtlist"), -1},    // STMTLIST
     {LABEL("LOOP-Stmt1"), -1},  // LOOP_STMT1
@@ -26,43 +38,97 @@ static const NodeLabel NODE_LABELS[] = {
 static_assert(sizeof NODE_LABELS / sizeof NODE_LABELS[0] == STMT_KIND_COUNT);
 static_assert(STMTLIST == 0 && LOOP_STMT1 == 1 && LOOP_STMT2 == 2 && OP_STMT == 3);
 
-// separators, label and value together
-constexpr size_t ENTRY_MAX = 2 + 4 + LABEL_SIZE + FORMAT_BUFFER_SIZE;
+// Finished labels of nodes with values, by kind and value bits: a program's
+// costs and counts repeat, and formatting each one afresh would be most of
+// the listing's work. A small direct-mapped table is enough.
+struct CachedLabel {
+    uint32_t bits;
+    int32_t kind;  // an empty slot holds STMTLIST, which is never looked up
+    LabelText label;
+};
+constexpr int LABEL_CACHE_BITS = 6;
+static CachedLabel label_cache[1 << LABEL_CACHE_BITS];
 
-void print_node(const StmtNode* node, int64_t index)
+static const LabelText* label_of(const StmtNode* node)
+{
+    const NodeLabel& kind = NODE_LABELS[node->kind];
+    if (kind.decimals < 0)
+        return &kind.label;
+    uint32_t bits;
+    memcpy(&bits, &node->value, sizeof bits);
+    uint32_t hash = (bits ^ static_cast<uint32_t>(node->kind)) * 0x9e3779b1u;
+    CachedLabel& slot = label_cache[hash >> (32 - LABEL_CACHE_BITS)];
+    if (slot.kind != node->kind || slot.bits != bits) {
+        slot.kind = node->kind;
+        slot.bits = bits;
+        slot.label = kind.label;
+        slot.label.len += format_fixed(slot.label.text + kind.label.len, node->value, kind.decimals);
+    }
+    return &slot.label;
+}
+
+// Where a listing stands: the entries printed, and how many more fit on the
+// current line before the next line break.
+struct ListingPlace {
+    int64_t entries;
+    int line_room;
+};
+
+static ListingPlace place_at(int64_t index)
+{
+    int on_line = static_cast<int>(index % ENTRIES_PER_LINE);
+    return {index, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line};
+}
+
+// separators, line break and label
+constexpr size_t ENTRY_MAX = 2 + 4 + LABEL_TEXT_SIZE;
+
+// ", " after the first entry, a line break and three spaces before every
+// fifth (the first included), then the label: built straight into the
+// output buffer.
+static void put_entry(ListingPlace* place, const LabelText* label)
 {
     char* p = out_reserve(ENTRY_MAX);
-    if (index > 0) {
+    if (place->entries != 0) {
         memcpy(p, ", ", 2);
         p += 2;
     }
-    if (index % 5 == 0) {
+    if (place->line_room == 0) {
         memcpy(p, "\n   ", 4);
         p += 4;
+        place->line_room = ENTRIES_PER_LINE;
     }
-    const NodeLabel& label = NODE_LABELS[node->kind];
-    memcpy(p, label.text, LABEL_SIZE);
-    p += label.len;
-    if (label.decimals >= 0)
-        p += format_fixed(p, node->value, label.decimals);
-    out_commit(p);
+    place->line_room--;
+    place->entries++;
+    memcpy(p, label->text, LABEL_TEXT_SIZE);
+    out_commit(p + label->len);
+}
+
+void print_node(const StmtNode* node, int64_t index)
+{
+    ListingPlace place = place_at(index);
+    put_entry(&place, label_of(node));
 }
 
 // The walks keep their pending work on stacks instead of the call stack, so
-// any depth is fine. The postorder walk never writes to the tree: a step is
-// a node whose subtrees are being listed, and a chain of list nodes joined
-// through right links shares one step, since their labels are all alike and
-// come out together, after everything they hold.
+// any depth is fine, and neither writes to the tree. A postorder step is a
+// node whose subtrees are being listed; a chain of list nodes joined through
+// right links shares one step, since their labels are all alike and come out
+// together, after everything they hold.
 struct PostorderStep {
-    const StmtNode* node;  // the latest node of the step's chain
-    uint64_t run : 63;     // nodes in the chain
-    uint64_t on_right : 1; // the chain hangs on the right of the step below
+    NodeIndex node;         // the latest node of the step's chain
+    uint32_t run : 31;      // nodes in the chain
+    uint32_t on_right : 1;  // the chain hangs on the right of the step below
 };
+static_assert(sizeof(PostorderStep) == 8);
+constexpr uint32_t MAX_RUN = (uint32_t{1} << 31) - 1;
 
 // The walks' stacks, kept from print_reserve to print_release so that no
-// allocation can fail once the report has begun.
+// allocation can fail once the report has begun. A walk works on a copy of
+// its stack's record, which the compiler can keep in registers while the
+// output buffer is written, and puts it back when it is done.
 static Stack<PostorderStep> steps;
-static Stack<const StmtNode*> path;
+static Stack<NodeIndex> path;
 
 void print_reserve(size_t depth)
 {
@@ -80,36 +146,34 @@ void print_release()
 }
 
 // A step for the node, and one for each node down its left links.
-static void push_left_path(const StmtNode* node, bool on_right)
+static void push_left_path(Stack<PostorderStep>* pending, NodeIndex index, bool on_right)
 {
-    stack_push(&steps, PostorderStep{node, 1, on_right});
-    for (node = node->left; node != nullptr; node = node->left)
-        stack_push(&steps, PostorderStep{node, 1, false});
-}
-
-static void print_step(const PostorderStep& step, int64_t* counter)
-{
-    for (uint64_t i = 0; i < step.run; i++)
-        print_node(step.node, (*counter)++);
+    stack_push(pending, PostorderStep{index, 1, on_right});
+    for (index = stmt_node(index)->left; index != NO_NODE; index = stmt_node(index)->left)
+        stack_push(pending, PostorderStep{index, 1, false});
 }
 
 // left subtree, right subtree, node
-void walk_postorder(const StmtNode* root, int64_t* counter)
+void walk_postorder(NodeIndex root, int64_t* counter)
 {
-    steps.len = 0;
-    push_left_path(root, false);
-    while (steps.len > 0) {
-        PostorderStep* step = stack_top(&steps);
-        const StmtNode* right = step->node->right;
-        if (right != nullptr) {
+    ListingPlace place = place_at(*counter);
+    Stack<PostorderStep> pending = steps;
+    pending.len = 0;
+    push_left_path(&pending, root, false);
+    while (pending.len > 0) {
+        PostorderStep* step = stack_top(&pending);
+        const StmtNode* node = stmt_node(step->node);
+        NodeIndex right = node->right;
+        if (right != NO_NODE) {
             // the left subtree is listed: on to the right one
-            if (right->kind == STMTLIST && step->node->kind == STMTLIST) {
+            const StmtNode* next = stmt_node(right);
+            if (node->kind == STMTLIST && next->kind == STMTLIST && step->run < MAX_RUN) {
                 step->node = right;
                 step->run++;
-                if (right->left != nullptr)
-                    push_left_path(right->left, false);
+                if (next->left != NO_NODE)
+                    push_left_path(&pending, next->left, false);
             } else {
-                push_left_path(right, true);
+                push_left_path(&pending, right, true);
             }
             continue;
         }
@@ -117,29 +181,36 @@ void walk_postorder(const StmtNode* root, int64_t* counter)
         // of each step that it ends
         PostorderStep done;
         do {
-            done = stack_pop(&steps);
-            print_step(done, counter);
+            done = stack_pop(&pending);
+            const LabelText* label = label_of(stmt_node(done.node));
+            for (uint32_t i = 0; i < done.run; i++)
+                put_entry(&place, label);
         } while (done.on_right);
     }
+    steps = pending;
+    *counter = place.entries;
 }
 
 // left subtree, node, right subtree
-void walk_inorder(const StmtNode* node, int64_t* counter)
+void walk_inorder(NodeIndex index, int64_t* counter)
 {
-    path.len = 0;
-    while (node != nullptr || path.len > 0) {
-        if (node != nullptr) {
-            stack_push(&path, node);
-            node = node->left;
-            continue;
-        }
-        node = stack_pop(&path);
-        print_node(node, (*counter)++);
-        node = node->right;
+    ListingPlace place = place_at(*counter);
+    Stack<NodeIndex> above = path;
+    above.len = 0;
+    for (;;) {
+        for (; index != NO_NODE; index = stmt_node(index)->left)
+            stack_push(&above, index);
+        if (above.len == 0)
+            break;
+        const StmtNode* node = stmt_node(stack_pop(&above));
+        put_entry(&place, label_of(node));
+        index = node->right;
     }
+    path = above;
+    *counter = place.entries;
 }
 
-void print_listings(const StmtNode* root)
+void print_listings(NodeIndex root)
 {
     int64_t counter = 0;
     out_str("\nPostorder: ");

@@ -13,11 +13,11 @@ void print_reserve(size_t depth);
 void print_release();
 // Prints "\nPostorder: ", the postorder walk, "\n", then the same for
 // "Inorder: ".
-void print_listings(const StmtNode* root);
+void print_listings(NodeIndex root);
 // The walks number the entries of one listing through the shared counter.
 // Neither recurses, so any depth is fine; neither writes to the tree.
-void walk_postorder(const StmtNode* root, int64_t* counter);
-void walk_inorder(const StmtNode* node, int64_t* counter);
+void walk_postorder(NodeIndex root, int64_t* counter);
+void walk_inorder(NodeIndex node, int64_t* counter);
 // One entry: ", " after the first, a line break and three spaces before
 // every fifth (starting with the first), then the node's label.
 void print_node(const StmtNode* node, int64_t index);

@@ -15,10 +15,11 @@ namespace {
 
 // The tree as text: L(first,rest) for a list, N(body) and C<count>(body) for
 // loops, and the cost for an operation.
-std::string shape(const StmtNode* node)
+std::string shape(NodeIndex index)
 {
-    if (node == nullptr)
+    if (index == NO_NODE)
         return "-";
+    const StmtNode* node = stmt_node(index);
     char value[32];
     snprintf(value, sizeof value, "%g", node->value);
     switch (node->kind) {
@@ -29,7 +30,7 @@ std::string shape(const StmtNode* node)
     case LOOP_STMT2:
         return "C" + std::string(value) + "(" + shape(node->left) + "," + shape(node->right) + ")";
     default:
-        return std::string(value) + (node->left || node->right ? "?" : "");
+        return std::string(value) + (node->left != NO_NODE || node->right != NO_NODE ? "?" : "");
     }
 }
 
@@ -42,7 +43,7 @@ Parsed parse(const std::string& program)
 {
     reader_use_text(program);
     token_prime();
-    StmtNode* root = nullptr;
+    NodeIndex root = NO_NODE;
     CostPoly cost = parse_program(&root);
     Parsed result = {shape(root), coefs(cost)};
     stmt_tree_free(root);

@@ -103,7 +103,7 @@ const LabelCase LABEL_CASES[] = {
 TEST(Listing, LabelsCarryTheirValues)
 {
     for (const LabelCase& c : LABEL_CASES) {
-        StmtNode node = {c.kind, c.value, nullptr, nullptr};
+        StmtNode node = {c.kind, c.value, NO_NODE, NO_NODE};
         start_capture();
         print_node(&node, 1);
         EXPECT_EQ(stop_capture(), std::string(", ") + c.label);
@@ -112,7 +112,7 @@ TEST(Listing, LabelsCarryTheirValues)
 
 TEST(Listing, BreaksTheLineBeforeEveryFifthEntry)
 {
-    StmtNode node = {STMTLIST, 0, nullptr, nullptr};
+    StmtNode node = {STMTLIST, 0, NO_NODE, NO_NODE};
     start_capture();
     for (int64_t i = 0; i < 11; i++)
         print_node(&node, i);
@@ -122,39 +122,74 @@ TEST(Listing, BreaksTheLineBeforeEveryFifthEntry)
               "\n   Stmtlist");
 }
 
+NodeIndex make_node(int kind, float value, NodeIndex left, NodeIndex right)
+{
+    NodeIndex index = stmt_node_new(kind);
+    *stmt_node(index) = StmtNode{kind, value, left, right};
+    return index;
+}
+
 // A tree made by hand in the shape that is no list at all: the walks follow
 // left and right whatever the kinds.
 TEST(Listing, WalksVisitLeftThenRight)
 {
-    StmtNode a = {OP_STMT, 1, nullptr, nullptr};
-    StmtNode b = {OP_STMT, 2, nullptr, nullptr};
-    StmtNode c = {OP_STMT, 3, nullptr, nullptr};
-    StmtNode d = {LOOP_STMT2, 4, &a, &b};
-    StmtNode root = {STMTLIST, 0, &d, &c};
+    stmt_pool_release();
+    NodeIndex a = make_node(OP_STMT, 1, NO_NODE, NO_NODE);
+    NodeIndex b = make_node(OP_STMT, 2, NO_NODE, NO_NODE);
+    NodeIndex c = make_node(OP_STMT, 3, NO_NODE, NO_NODE);
+    NodeIndex d = make_node(LOOP_STMT2, 4, a, b);
+    NodeIndex root = make_node(STMTLIST, 0, d, c);
     int64_t counter = 0;
     start_capture();
-    walk_postorder(&root, &counter);
+    walk_postorder(root, &counter);
     EXPECT_EQ(stop_capture(), "\n   OP-Stmt 1.00, OP-Stmt 2.00, LOOP-Stmt2 4, OP-Stmt 3.00, Stmtlist");
     EXPECT_EQ(counter, 5);
     counter = 0;
     start_capture();
-    walk_inorder(&root, &counter);
+    walk_inorder(root, &counter);
     EXPECT_EQ(stop_capture(), "\n   OP-Stmt 1.00, LOOP-Stmt2 4, OP-Stmt 2.00, Stmtlist, OP-Stmt 3.00");
+    stmt_tree_free(root);
 }
 
 TEST(Tree, FreeingTheRootReleasesEveryNode)
 {
-    StmtNode* root = stmt_node_new(STMTLIST);
-    StmtNode* node = root;
+    stmt_pool_release();
+    NodeIndex root = stmt_node_new(STMTLIST);
+    NodeIndex list = root;
     for (int i = 0; i < 100000; i++) {
-        node->left = stmt_node_new(LOOP_STMT1);
-        node->left->right = stmt_node_new(STMTLIST);
-        node->right = stmt_node_new(STMTLIST);
-        node = node->left->right;
+        NodeIndex loop = stmt_node_new(LOOP_STMT1);
+        NodeIndex body = stmt_node_new(STMTLIST);
+        NodeIndex rest = stmt_node_new(STMTLIST);
+        stmt_node(loop)->right = body;
+        stmt_node(list)->left = loop;
+        stmt_node(list)->right = rest;
+        list = body;
     }
     EXPECT_EQ(stmt_nodes_live(), 300001u);
     stmt_tree_free(root);
     EXPECT_EQ(stmt_nodes_live(), 0u);
+}
+
+// Nodes made across several blocks keep their contents and links, and
+// their indices name them.
+TEST(Tree, NodesKeepTheirFieldsAcrossBlocks)
+{
+    stmt_pool_release();
+    const uint32_t count = 3 * NODE_BLOCK_NODES + 5;
+    NodeIndex previous = NO_NODE;
+    for (uint32_t i = 0; i < count; i++) {
+        NodeIndex index = make_node(OP_STMT, static_cast<float>(i), previous, i);
+        EXPECT_NE(index, NO_NODE);
+        previous = index;
+    }
+    uint32_t seen = 0;
+    for (NodeIndex index = previous; index != NO_NODE; index = stmt_node(index)->left) {
+        const StmtNode* node = stmt_node(index);
+        ASSERT_EQ(node->value, static_cast<float>(node->right));
+        seen++;
+    }
+    EXPECT_EQ(seen, count);
+    stmt_tree_free(previous);
 }
 
 }  // namespace
