@@ -3,7 +3,9 @@
 // file the input and output rates, the time per input word, the peak memory
 // per tree node, and the ratio of loopcost's time to that of `wc -w` on the
 // same file, measured in the same run (the cost of merely splitting the
-// input into words). Times are medians of several runs.
+// input into words, with LC_ALL=C). Times are medians of several runs.
+// The programs and one output are written to a folder in $TMPDIR (or /tmp):
+// the largest take several hundred MB, and are removed as it goes.
 //
 //   loopcost_throughput LOOPCOST [RUNS] [MAX_MB]
 #include <algorithm>
@@ -99,7 +101,7 @@ struct Run {
     long peak_kb;
 };
 
-Run run(const char* const argv[], const std::string& input, const char* output)
+Run run(const char* const argv[], const std::string& input, const char* output, bool c_locale)
 {
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
@@ -108,6 +110,8 @@ Run run(const char* const argv[], const std::string& input, const char* output)
         int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(out, 1);
+        if (c_locale)
+            setenv("LC_ALL", "C", 1);
         execvp(argv[0], const_cast<char* const*>(argv));
         _exit(127);
     }
@@ -139,13 +143,19 @@ int main(int argc, char** argv)
     const char* loopcost = argv[1];
     int runs = argc > 2 ? atoi(argv[2]) : 5;
     double max_mb = argc > 3 ? atof(argv[3]) : 100;
-    char dir_template[] = "/tmp/loopcost-bench-XXXXXX";
-    std::string dir = mkdtemp(dir_template);
+    const char* tmp = getenv("TMPDIR");
+    std::string dir_template = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/loopcost-bench-XXXXXX";
+    if (mkdtemp(dir_template.data()) == nullptr) {
+        perror(dir_template.c_str());
+        return 1;
+    }
+    std::string dir = dir_template;
     std::string output_file = dir + "/out";
 
-    printf("%-5s %7s %9s %9s %8s %10s %10s %8s\n", "shape", "MB", "in MB/s", "out MB/s", "ns/word",
-           "bytes/node", "s", "x wc -w");
-    double flat_ns_per_byte_small = 0, flat_ns_per_byte_large = 0, flat_ratio_50 = 0;
+    printf("%-5s %7s %9s %9s %8s %10s %8s %8s %8s\n", "shape", "MB", "in MB/s", "out MB/s", "ns/word",
+           "bytes/node", "s", "wc -w s", "x wc -w");
+    double flat_ns_per_byte_small = 0, flat_ns_per_byte_large = 0;
+    std::vector<std::string> at_50;
     for (const char* shape : {"flat", "wide", "deep"}) {
         for (double mb : {1.0, 10.0, 50.0, 100.0}) {
             if (mb > max_mb)
@@ -154,42 +164,50 @@ int main(int argc, char** argv)
             const char* lc_argv[] = {loopcost, nullptr};
             const char* wc_argv[] = {"wc", "-w", nullptr};
             // one untimed run for the output size
-            run(lc_argv, p.path, output_file.c_str());
+            run(lc_argv, p.path, output_file.c_str(), false);
             struct stat st;
             stat(output_file.c_str(), &st);
             double out_mb = static_cast<double>(st.st_size) / 1e6;
             std::vector<double> lc_times, wc_times;
             long peak_kb = 0;
             for (int i = 0; i < runs; i++) {
-                Run r = run(lc_argv, p.path, "/dev/null");
+                Run r = run(lc_argv, p.path, "/dev/null", false);
                 lc_times.push_back(r.seconds);
                 peak_kb = std::max(peak_kb, r.peak_kb);
-                wc_times.push_back(run(wc_argv, p.path, "/dev/null").seconds);
+                wc_times.push_back(run(wc_argv, p.path, "/dev/null", true).seconds);
             }
             double lc = median(lc_times);
             double wc = median(wc_times);
             struct stat in_st;
             stat(p.path.c_str(), &in_st);
             double in_real_mb = static_cast<double>(in_st.st_size) / 1e6;
-            printf("%-5s %7.1f %9.1f %9.1f %8.1f %10.1f %10.3f %8.2f\n", shape, in_real_mb,
-                   in_real_mb / lc, out_mb / lc, lc * 1e9 / static_cast<double>(p.words),
-                   peak_kb * 1024.0 / static_cast<double>(p.nodes), lc, lc / wc);
+            double bytes_per_node = peak_kb * 1024.0 / static_cast<double>(p.nodes);
+            printf("%-5s %7.1f %9.1f %9.1f %8.1f %10.1f %8.3f %8.3f %8.2f\n", shape, in_real_mb,
+                   in_real_mb / lc, out_mb / lc, lc * 1e9 / static_cast<double>(p.words), bytes_per_node,
+                   lc, wc, lc / wc);
             fflush(stdout);
+            if (mb == 50.0) {
+                char line[128];
+                snprintf(line, sizeof line, "%-5s %5.2f x wc -w %7.1f bytes/node", shape, lc / wc,
+                         bytes_per_node);
+                at_50.push_back(line);
+            }
             if (strcmp(shape, "flat") == 0) {
                 if (mb == 1.0)
                     flat_ns_per_byte_small = lc / in_real_mb;
                 if (mb == max_mb || mb == 100.0)
                     flat_ns_per_byte_large = lc / in_real_mb;
-                if (mb == 50.0)
-                    flat_ratio_50 = lc / wc;
             }
             unlink(p.path.c_str());
         }
     }
     unlink(output_file.c_str());
     rmdir(dir.c_str());
-    if (flat_ratio_50 > 0)
-        printf("\nflat 50 MB: %.2f x wc -w (target at most 8)\n", flat_ratio_50);
+    if (!at_50.empty()) {
+        printf("\nAt 50 MB (targets: each shape at most 2 x wc -w; flat at most 18 bytes/node):\n");
+        for (const std::string& line : at_50)
+            printf("%s\n", line.c_str());
+    }
     if (flat_ns_per_byte_small > 0 && flat_ns_per_byte_large > 0)
         printf("flat time per byte, largest over 1 MB: %.2f (target at most 1.5)\n",
                flat_ns_per_byte_large / flat_ns_per_byte_small);

@@ -24,6 +24,7 @@
 #include "analysis/parse.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "analysis/poly.h"
 #include "analysis/tree.h"
@@ -65,17 +66,20 @@ size_t parse_depth()
 
 static void push_cost(CostPoly p)
 {
-    for (int i = 0; i <= p.degree; i++)
-        stack_push(&costs, p.coef[i]);
-    stack_push(&costs, static_cast<float>(p.degree));
+    size_t terms = static_cast<size_t>(p.degree) + 1;
+    stack_reserve(&costs, costs.len + terms + 1);
+    memcpy(costs.items + costs.len, p.coef, terms * sizeof p.coef[0]);
+    costs.items[costs.len + terms] = static_cast<float>(p.degree);
+    costs.len += terms + 1;
 }
 
 static CostPoly pop_cost()
 {
     CostPoly p;
     p.degree = static_cast<int32_t>(stack_pop(&costs));
-    for (int i = p.degree; i >= 0; i--)
-        p.coef[i] = stack_pop(&costs);
+    size_t terms = static_cast<size_t>(p.degree) + 1;
+    costs.len -= terms;
+    memcpy(p.coef, costs.items + costs.len, terms * sizeof p.coef[0]);
     return p;
 }
 

@@ -1,14 +1,48 @@
 // Cost polynomials: plain values, each result rounded to single precision.
+// The operations are small and the parser calls them once per statement,
+// so they are defined here, where it can inline them.
 #pragma once
 
 #include "common/types.h"
 
 // The polynomial of degree 0 with the constant c.
-CostPoly poly_constant(float c);
+inline CostPoly poly_constant(float c)
+{
+    CostPoly p;
+    p.degree = 0;
+    p.coef[0] = c;
+    return p;
+}
+
 // a + b, term by term; the degree is the larger of the two.
-CostPoly poly_add(CostPoly a, CostPoly b);
+inline CostPoly poly_add(CostPoly a, CostPoly b)
+{
+    CostPoly sum = a;
+    int shared = a.degree < b.degree ? a.degree : b.degree;
+    for (int i = 0; i <= shared; i++)
+        sum.coef[i] = a.coef[i] + b.coef[i];
+    for (int i = shared + 1; i <= b.degree; i++)
+        sum.coef[i] = b.coef[i];
+    if (b.degree > a.degree)
+        sum.degree = b.degree;
+    return sum;
+}
+
 // p times n: every coefficient moves up one power. The caller makes sure
 // that p.degree is below MAX_COEFS - 1.
-CostPoly poly_times_n(CostPoly p);
+inline CostPoly poly_times_n(CostPoly p)
+{
+    for (int i = p.degree; i >= 0; i--)
+        p.coef[i + 1] = p.coef[i];
+    p.coef[0] = 0.0f;
+    p.degree++;
+    return p;
+}
+
 // p times k, term by term; the degree stays, also when k is 0.
-CostPoly poly_scale(CostPoly p, float k);
+inline CostPoly poly_scale(CostPoly p, float k)
+{
+    for (int i = 0; i <= p.degree; i++)
+        p.coef[i] = p.coef[i] * k;
+    return p;
+}

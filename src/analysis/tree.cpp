@@ -1,7 +1,5 @@
 #include "analysis/tree.h"
 
-#include <sys/mman.h>
-
 #include "common/memory.h"
 
 StmtNode* stmt_blocks[MAX_NODE_BLOCKS];
@@ -29,11 +27,7 @@ static void pool_grow()
         pool_capacity = FIRST_BLOCK_NODES;
         pool_used = FIRST_INDEX;
     } else {
-        void* block = mem_alloc_aligned(NODE_BLOCK_BYTES, NODE_BLOCK_BYTES);
-#ifdef MADV_HUGEPAGE
-        madvise(block, NODE_BLOCK_BYTES, MADV_HUGEPAGE);
-#endif
-        stmt_blocks[block_count] = static_cast<StmtNode*>(block);
+        stmt_blocks[block_count] = static_cast<StmtNode*>(mem_grow(nullptr, 0, NODE_BLOCK_BYTES));
         pool_capacity += NODE_BLOCK_NODES;
     }
     block_count++;

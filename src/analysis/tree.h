@@ -15,12 +15,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/memory.h"
 #include "common/types.h"
 
 constexpr int NODE_BLOCK_SHIFT = 17;
 constexpr size_t NODE_BLOCK_NODES = size_t{1} << NODE_BLOCK_SHIFT;
 constexpr size_t NODE_BLOCK_BYTES = NODE_BLOCK_NODES * sizeof(StmtNode);
-static_assert(NODE_BLOCK_BYTES == 2 << 20, "a block is one huge page");
+static_assert(NODE_BLOCK_BYTES == HUGE_PAGE_BYTES, "a block is one huge page");
 constexpr size_t MAX_NODE_BLOCKS = (size_t{UINT32_MAX} + 1) >> NODE_BLOCK_SHIFT;
 // The first block's first size.
 constexpr size_t FIRST_BLOCK_NODES = 4096;

@@ -1,6 +1,8 @@
 #include "common/memory.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
 
 #include "common/exit.h"
 #include "common/output.h"
@@ -58,4 +60,19 @@ void* mem_resize(void* block, size_t size)
 void mem_free(void* block)
 {
     free(block);
+}
+
+void* mem_grow(void* block, size_t used, size_t size)
+{
+    if (size < HUGE_PAGE_BYTES)
+        return mem_resize(block, size);
+    size_t rounded = (size + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+    void* grown = mem_alloc_aligned(HUGE_PAGE_BYTES, rounded);
+#ifdef MADV_HUGEPAGE
+    madvise(grown, rounded, MADV_HUGEPAGE);
+#endif
+    if (used > 0)
+        memcpy(grown, block, used);
+    mem_free(block);
+    return grown;
 }

@@ -9,6 +9,11 @@ void* mem_alloc(size_t size);
 // size bytes at an address that is a multiple of alignment, a power of two.
 void* mem_alloc_aligned(size_t alignment, size_t size);
 void* mem_resize(void* block, size_t size);
+// Grows a block whose first `used` bytes matter to `size` bytes. A block of
+// a huge page or more moves to memory aligned for huge pages, and asks for
+// them: one page fault per 2 MiB instead of one per 4 KiB.
+void* mem_grow(void* block, size_t used, size_t size);
+constexpr size_t HUGE_PAGE_BYTES = 2 << 20;
 void mem_free(void* block);
 [[noreturn]] void mem_out_of_memory();
 

@@ -21,7 +21,7 @@ void stack_grow(Stack<T>* s)
     size_t cap = s->cap != 0 ? s->cap * 2 : 64;
     if (cap > SIZE_MAX / sizeof(T))
         mem_out_of_memory();
-    s->items = static_cast<T*>(mem_resize(s->items, cap * sizeof(T)));
+    s->items = static_cast<T*>(mem_grow(s->items, s->len * sizeof(T), cap * sizeof(T)));
     s->cap = cap;
 }
 

@@ -5,7 +5,9 @@
 // too, so that a text stays valid as long as the interface promises.
 #include "reader/token.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -28,7 +30,10 @@ static TextBuffer owned[2];
 static int current = 1;
 
 static int input_fd = 0;
-static unsigned char input[INPUT_BUFFER_SIZE];
+// Every text is followed by at least WORD_PADDING readable bytes, so that a
+// word's first 8 bytes can be loaded at once.
+constexpr size_t WORD_PADDING = 8;
+static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING];
 static size_t input_pos;
 static size_t input_len;
 static bool input_ended;
@@ -62,7 +67,7 @@ static bool in_input(const char* text)
 static void text_reserve(TextBuffer* text, size_t len)
 {
     size_t cap = text->cap != 0 ? text->cap : 32;
-    while (cap < len)
+    while (cap < len + WORD_PADDING)
         cap *= 2;
     if (cap != text->cap) {
         text->data = static_cast<char*>(mem_resize(text->data, cap));
@@ -78,6 +83,7 @@ static void keep_text(int slot)
         return;
     text_reserve(&owned[slot], text->len);
     memcpy(owned[slot].data, text->data, text->len);
+    memset(owned[slot].data + text->len, 0, WORD_PADDING);
     text->data = owned[slot].data;
 }
 
@@ -116,11 +122,37 @@ static size_t space_end(size_t from)
     return from;
 }
 
+// The bytes below 0x21 in a group of 8, each marked by its high bit: white
+// space is among them, and so are the other control bytes. Only the mark of
+// the first such byte is exact.
+static uint64_t low_bytes(uint64_t group)
+{
+    constexpr uint64_t ONES = ~uint64_t{0} / 0xff;  // 0x0101...01
+    return (group - ONES * 0x21) & ~group & (ONES * 0x80);
+}
+
 // Where the word that starts at `from` ends in the buffer: at white space,
-// or at the end of what has been read.
+// or at the end of what has been read. Words are scanned 8 bytes at a time
+// where the first byte of a group is the lowest in memory.
 static size_t word_end(size_t from)
 {
     const size_t len = input_len;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (from < len) {
+            uint64_t group;
+            memcpy(&group, input + from, sizeof group);  // the padding covers the last group
+            uint64_t marks = low_bytes(group);
+            if (marks == 0) {
+                from += sizeof group;
+                continue;
+            }
+            size_t at = from + static_cast<size_t>(std::countr_zero(marks)) / 8;
+            if (at >= len || is_space(input[at]))
+                return at < len ? at : len;
+            from = at + 1;  // a control byte that belongs to the word
+        }
+        return len;
+    }
     while (from < len && !is_space(input[from]))
         from++;
     return from;
@@ -157,24 +189,41 @@ static bool read_word(int slot)
         start = 0;
         end = input_pos = word_end(0);
     }
+    memset(text->data + len, 0, WORD_PADDING);
     texts[slot] = {text->data, len};
     return true;
 }
 
+// A keyword with its bytes in a group of 8, zeros after it, and the mask
+// that keeps a word's first len bytes: a word's first 8 bytes, masked, equal
+// the group exactly when the word is the keyword.
 struct Keyword {
-    const char* text;
+    unsigned char group[WORD_PADDING];
+    unsigned char mask[WORD_PADDING];
     size_t len;
     TokenKind kind;
 };
 
+template <size_t N>
+constexpr Keyword keyword(const char (&text)[N], TokenKind kind)
+{
+    static_assert(N - 1 <= WORD_PADDING);
+    Keyword k = {};
+    for (size_t i = 0; i < N - 1; i++) {
+        k.group[i] = static_cast<unsigned char>(text[i]);
+        k.mask[i] = 0xff;
+    }
+    k.len = N - 1;
+    k.kind = kind;
+    return k;
+}
+
 // The five words of the language have five different lengths, so a word's
 // length picks the one keyword that it can be: entry len - 1.
-#define KEYWORD(text, kind) {text, sizeof text - 1, kind}
 constexpr Keyword KEYWORDS[] = {
-    KEYWORD("n", TOK_N),       KEYWORD("OP", TOK_OP),       KEYWORD("END", TOK_END),
-    KEYWORD("LOOP", TOK_LOOP), KEYWORD("BEGIN", TOK_BEGIN),
+    keyword("n", TOK_N),       keyword("OP", TOK_OP),       keyword("END", TOK_END),
+    keyword("LOOP", TOK_LOOP), keyword("BEGIN", TOK_BEGIN),
 };
-#undef KEYWORD
 constexpr size_t KEYWORD_COUNT = sizeof KEYWORDS / sizeof KEYWORDS[0];
 
 constexpr bool keywords_by_length()
@@ -186,18 +235,23 @@ constexpr bool keywords_by_length()
 }
 static_assert(keywords_by_length());
 
+static uint64_t load_group(const void* bytes)
+{
+    uint64_t group;
+    memcpy(&group, bytes, sizeof group);
+    return group;
+}
+
 static TokenKind classify(TokenText word)
 {
     if (word.len - 1 >= KEYWORD_COUNT)
         return TOK_NUMBER;
     const Keyword& keyword = KEYWORDS[word.len - 1];
-    for (size_t i = 0; i < word.len; i++)
-        if (word.data[i] != keyword.text[i])
-            return TOK_NUMBER;
-    return keyword.kind;
+    uint64_t masked = load_group(word.data) & load_group(keyword.mask);
+    return masked == load_group(keyword.group) ? keyword.kind : TOK_NUMBER;
 }
 
-static void read_slot(int slot)
+static inline void read_slot(int slot)
 {
     if (!read_word(slot)) {
         kinds[slot] = TOK_EOF;

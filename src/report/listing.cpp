@@ -49,11 +49,9 @@ struct CachedLabel {
 constexpr int LABEL_CACHE_BITS = 6;
 static CachedLabel label_cache[1 << LABEL_CACHE_BITS];
 
-static const LabelText* label_of(const StmtNode* node)
+static const LabelText* cached_label(const StmtNode* node)
 {
     const NodeLabel& kind = NODE_LABELS[node->kind];
-    if (kind.decimals < 0)
-        return &kind.label;
     uint32_t bits;
     memcpy(&bits, &node->value, sizeof bits);
     uint32_t hash = (bits ^ static_cast<uint32_t>(node->kind)) * 0x9e3779b1u;
@@ -65,6 +63,12 @@ static const LabelText* label_of(const StmtNode* node)
         slot.label.len += format_fixed(slot.label.text + kind.label.len, node->value, kind.decimals);
     }
     return &slot.label;
+}
+
+static inline const LabelText* label_of(const StmtNode* node)
+{
+    const NodeLabel& kind = NODE_LABELS[node->kind];
+    return kind.decimals < 0 ? &kind.label : cached_label(node);
 }
 
 // Where a listing stands: the entries printed, and how many more fit on the
@@ -86,7 +90,7 @@ constexpr size_t ENTRY_MAX = 2 + 4 + LABEL_TEXT_SIZE;
 // ", " after the first entry, a line break and three spaces before every
 // fifth (the first included), then the label: built straight into the
 // output buffer.
-static void put_entry(ListingPlace* place, const LabelText* label)
+static inline void put_entry(ListingPlace* place, const LabelText* label)
 {
     char* p = out_reserve(ENTRY_MAX);
     if (place->entries != 0) {
@@ -123,34 +127,46 @@ struct PostorderStep {
 static_assert(sizeof(PostorderStep) == 8);
 constexpr uint32_t MAX_RUN = (uint32_t{1} << 31) - 1;
 
-// The walks' stacks, kept from print_reserve to print_release so that no
-// allocation can fail once the report has begun. A walk works on a copy of
-// its stack's record, which the compiler can keep in registers while the
-// output buffer is written, and puts it back when it is done.
+// The walks' stack, which the two walks take in turn: the inorder walk
+// keeps its path of nodes in the steps' node fields. It is kept from
+// print_reserve to print_release, so that no allocation can fail once the
+// report has begun. A walk works on a copy of the stack's record, which the
+// compiler can keep in registers while the output buffer is written, and
+// puts it back when it is done.
 static Stack<PostorderStep> steps;
-static Stack<NodeIndex> path;
 
 void print_reserve(size_t depth)
 {
     // Down to the deepest node the postorder walk holds a step for each
     // list and each loop, and the inorder walk a node for each list and the
     // one it stands on.
-    stack_reserve(&steps, 2 * depth);
-    stack_reserve(&path, depth + 1);
+    stack_reserve(&steps, 2 * depth > depth + 1 ? 2 * depth : depth + 1);
 }
 
 void print_release()
 {
     stack_free(&steps);
-    stack_free(&path);
 }
 
-// A step for the node, and one for each node down its left links.
-static void push_left_path(Stack<PostorderStep>* pending, NodeIndex index, bool on_right)
+static bool is_leaf(const StmtNode* node)
 {
-    stack_push(pending, PostorderStep{index, 1, on_right});
-    for (index = stmt_node(index)->left; index != NO_NODE; index = stmt_node(index)->left)
+    return node->left == NO_NODE && node->right == NO_NODE;
+}
+
+// A step for each node down the left links from the one at index, whose
+// parent's step is on top. A leaf at the bottom is listed at once instead:
+// nothing of its own comes before it.
+static void descend_left(Stack<PostorderStep>* pending, ListingPlace* place, NodeIndex index)
+{
+    while (index != NO_NODE) {
+        const StmtNode* node = stmt_node(index);
+        if (is_leaf(node)) {
+            put_entry(place, label_of(node));
+            return;
+        }
         stack_push(pending, PostorderStep{index, 1, false});
+        index = node->left;
+    }
 }
 
 // left subtree, right subtree, node
@@ -159,7 +175,8 @@ void walk_postorder(NodeIndex root, int64_t* counter)
     ListingPlace place = place_at(*counter);
     Stack<PostorderStep> pending = steps;
     pending.len = 0;
-    push_left_path(&pending, root, false);
+    stack_push(&pending, PostorderStep{root, 1, false});
+    descend_left(&pending, &place, stmt_node(root)->left);
     while (pending.len > 0) {
         PostorderStep* step = stack_top(&pending);
         const StmtNode* node = stmt_node(step->node);
@@ -170,11 +187,10 @@ void walk_postorder(NodeIndex root, int64_t* counter)
             if (node->kind == STMTLIST && next->kind == STMTLIST && step->run < MAX_RUN) {
                 step->node = right;
                 step->run++;
-                if (next->left != NO_NODE)
-                    push_left_path(&pending, next->left, false);
             } else {
-                push_left_path(&pending, right, true);
+                stack_push(&pending, PostorderStep{right, 1, true});
             }
+            descend_left(&pending, &place, next->left);
             continue;
         }
         // everything below the step is listed, and so is the right subtree
@@ -195,18 +211,28 @@ void walk_postorder(NodeIndex root, int64_t* counter)
 void walk_inorder(NodeIndex index, int64_t* counter)
 {
     ListingPlace place = place_at(*counter);
-    Stack<NodeIndex> above = path;
+    Stack<PostorderStep> above = steps;
     above.len = 0;
     for (;;) {
-        for (; index != NO_NODE; index = stmt_node(index)->left)
-            stack_push(&above, index);
+        // down the left links; a node without a left subtree is listed at
+        // once
+        while (index != NO_NODE) {
+            const StmtNode* node = stmt_node(index);
+            if (node->left == NO_NODE) {
+                put_entry(&place, label_of(node));
+                index = node->right;
+                continue;
+            }
+            stack_push(&above, PostorderStep{index, 0, false});
+            index = node->left;
+        }
         if (above.len == 0)
             break;
-        const StmtNode* node = stmt_node(stack_pop(&above));
+        const StmtNode* node = stmt_node(stack_pop(&above).node);
         put_entry(&place, label_of(node));
         index = node->right;
     }
-    path = above;
+    steps = above;
     *counter = place.entries;
 }
 
