@@ -1,12 +1,11 @@
-// Statement nodes. They live in a pool and link to each other by index, so
-// that a node is 16 bytes and a tree of millions of nodes costs no per-node
-// heap call. Index 0 is no node.
+// Statement nodes. They live in one pool and link to each other by index,
+// so that a node is 16 bytes and a tree of millions of nodes costs no
+// per-node heap call. Index 0 is no node.
 //
-// The pool is a table of blocks of NODE_BLOCK_NODES nodes, one huge page
-// each where the system offers them; the first block starts small and grows
-// (and moves) until it is whole, so that small programs stay small. Hold
-// indices, and turn one into a pointer with stmt_node only until the next
-// stmt_node_new.
+// The pool is one array in address space reserved at the start, made usable
+// as it fills (on huge pages where the system offers them), so that it
+// never moves: a node's address is the pool's start plus its index, and a
+// pointer to a node stays good until the pool is released.
 //
 // The root owns the pool: releasing the tree gives it back at once, without
 // a walk.
@@ -18,19 +17,16 @@
 #include "common/memory.h"
 #include "common/types.h"
 
-constexpr int NODE_BLOCK_SHIFT = 17;
-constexpr size_t NODE_BLOCK_NODES = size_t{1} << NODE_BLOCK_SHIFT;
-constexpr size_t NODE_BLOCK_BYTES = NODE_BLOCK_NODES * sizeof(StmtNode);
-static_assert(NODE_BLOCK_BYTES == HUGE_PAGE_BYTES, "a block is one huge page");
-constexpr size_t MAX_NODE_BLOCKS = (size_t{UINT32_MAX} + 1) >> NODE_BLOCK_SHIFT;
-// The first block's first size.
-constexpr size_t FIRST_BLOCK_NODES = 4096;
+// Enough address space for every index.
+constexpr size_t MAX_POOL_NODES = size_t{UINT32_MAX} + 1;
+// The first part made usable; each growth doubles it.
+constexpr size_t FIRST_POOL_BYTES = 64 << 10;
 
-extern StmtNode* stmt_blocks[MAX_NODE_BLOCKS];
+extern StmtNode* stmt_pool;
 
 inline StmtNode* stmt_node(NodeIndex index)
 {
-    return stmt_blocks[index >> NODE_BLOCK_SHIFT] + (index & (NODE_BLOCK_NODES - 1));
+    return stmt_pool + index;
 }
 
 // Asks for the node's memory ahead of its use; a hint only.

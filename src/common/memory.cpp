@@ -76,3 +76,47 @@ void* mem_grow(void* block, size_t used, size_t size)
     mem_free(block);
     return grown;
 }
+
+bool mem_reserve(Reservation* r, size_t bytes)
+{
+    *r = Reservation{};
+    for (; bytes >= HUGE_PAGE_BYTES; bytes /= 2) {
+        // one huge page more, to align the start
+        size_t span = bytes + HUGE_PAGE_BYTES;
+        void* at = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at == MAP_FAILED)
+            continue;
+        uintptr_t start = reinterpret_cast<uintptr_t>(at);
+        uintptr_t aligned = (start + HUGE_PAGE_BYTES - 1) & ~uintptr_t{HUGE_PAGE_BYTES - 1};
+        // give back what lies outside the aligned range
+        if (aligned > start)
+            munmap(at, aligned - start);
+        if (aligned + bytes < start + span)
+            munmap(reinterpret_cast<void*>(aligned + bytes), start + span - (aligned + bytes));
+        r->base = reinterpret_cast<char*>(aligned);
+        r->reserved = bytes;
+        return true;
+    }
+    return false;
+}
+
+void mem_commit(Reservation* r, size_t bytes)
+{
+    if (bytes <= r->committed)
+        return;
+    char* from = r->base + r->committed;
+    size_t more = bytes - r->committed;
+    if (bytes > r->reserved || injected_failure() || mprotect(from, more, PROT_READ | PROT_WRITE) != 0)
+        mem_out_of_memory();
+#ifdef MADV_HUGEPAGE
+    madvise(from, more, MADV_HUGEPAGE);
+#endif
+    r->committed = bytes;
+}
+
+void mem_unreserve(Reservation* r)
+{
+    if (r->base != nullptr)
+        munmap(r->base, r->reserved);
+    *r = Reservation{};
+}

@@ -14,6 +14,24 @@ void* mem_resize(void* block, size_t size);
 // them: one page fault per 2 MiB instead of one per 4 KiB.
 void* mem_grow(void* block, size_t used, size_t size);
 constexpr size_t HUGE_PAGE_BYTES = 2 << 20;
+
+// A table that grows in place: address space reserved at once, and made
+// usable (committed) from its start as the table fills, so that it never
+// moves. Committed memory takes pages only where it is written.
+struct Reservation {
+    char* base;
+    size_t reserved;
+    size_t committed;
+};
+
+// Reserves up to `bytes` of address space, aligned for huge pages, or less
+// where the system refuses that much (down to one huge page). False when
+// not even that is to be had.
+bool mem_reserve(Reservation* r, size_t bytes);
+// Makes the reservation's first `bytes` usable, asking for huge pages;
+// like any allocation, a refusal is "Out of memory!".
+void mem_commit(Reservation* r, size_t bytes);
+void mem_unreserve(Reservation* r);
 void mem_free(void* block);
 [[noreturn]] void mem_out_of_memory();
 

@@ -170,12 +170,12 @@ TEST(Tree, FreeingTheRootReleasesEveryNode)
     EXPECT_EQ(stmt_nodes_live(), 0u);
 }
 
-// Nodes made across several blocks keep their contents and links, and
+// Nodes keep their contents and links while the pool grows many times, and
 // their indices name them.
-TEST(Tree, NodesKeepTheirFieldsAcrossBlocks)
+TEST(Tree, NodesKeepTheirFieldsAsThePoolGrows)
 {
     stmt_pool_release();
-    const uint32_t count = 3 * NODE_BLOCK_NODES + 5;
+    const uint32_t count = 64 * (FIRST_POOL_BYTES / sizeof(StmtNode)) + 5;
     NodeIndex previous = NO_NODE;
     for (uint32_t i = 0; i < count; i++) {
         NodeIndex index = make_node(OP_STMT, static_cast<float>(i), previous, i);
