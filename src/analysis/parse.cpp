@@ -64,11 +64,14 @@ size_t parse_depth()
     return deepest;
 }
 
+// A cost takes the stack's room for its used coefficients and its degree,
+// but is copied in and out as the whole coefficient array, a fixed size that
+// compiles to a few moves: each push keeps room for that beyond its start.
 static void push_cost(CostPoly p)
 {
     size_t terms = static_cast<size_t>(p.degree) + 1;
-    stack_reserve(&costs, costs.len + terms + 1);
-    memcpy(costs.items + costs.len, p.coef, terms * sizeof p.coef[0]);
+    stack_reserve(&costs, costs.len + MAX_COEFS + 1);
+    memcpy(costs.items + costs.len, p.coef, sizeof p.coef);
     costs.items[costs.len + terms] = static_cast<float>(p.degree);
     costs.len += terms + 1;
 }
@@ -77,15 +80,10 @@ static CostPoly pop_cost()
 {
     CostPoly p;
     p.degree = static_cast<int32_t>(stack_pop(&costs));
-    size_t terms = static_cast<size_t>(p.degree) + 1;
-    costs.len -= terms;
-    memcpy(p.coef, costs.items + costs.len, terms * sizeof p.coef[0]);
+    costs.len -= static_cast<size_t>(p.degree) + 1;
+    memcpy(p.coef, costs.items + costs.len, sizeof p.coef);
     return p;
 }
-
-// How far below a long list's node close_list asks for memory ahead: a
-// long list has long left the cache when it closes.
-constexpr NodeIndex CLOSE_PREFETCH_NODES = 64;
 
 // The cost of the statement that a list node holds.
 static CostPoly statement_cost(NodeIndex list)
@@ -195,9 +193,6 @@ static CostPoly close_list(NodeIndex last)
 {
     CostPoly sum = statement_cost(last);
     stmt_chain_reverse(last, [&](NodeIndex list) {
-        // a list's earlier nodes were made earlier: they lie below it
-        if (list > CLOSE_PREFETCH_NODES)
-            stmt_prefetch(list - CLOSE_PREFETCH_NODES);
         if (list != last)
             add_statement_cost(list, &sum);
     });

@@ -29,16 +29,6 @@ inline StmtNode* stmt_node(NodeIndex index)
     return stmt_pool + index;
 }
 
-// Asks for the node's memory ahead of its use; a hint only.
-inline void stmt_prefetch(NodeIndex index)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(stmt_node(index));
-#else
-    (void)index;
-#endif
-}
-
 // A new node of that kind with both links empty and value 0. A tree that
 // would need more nodes than an index can name runs out of memory.
 NodeIndex stmt_node_new(int kind);
