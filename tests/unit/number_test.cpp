@@ -153,6 +153,26 @@ TEST(NumberScan, HugeExponentsNeverComeBackIntoRange)
     EXPECT_EQ(scan("1" + million + "e-99999999999999999999"), 0.0f);
 }
 
+// Plain words of up to eight digits, with the point anywhere and either
+// sign, agree with the correctly rounded C library result.
+TEST(NumberScan, PlainWordsAgreeWithCorrectRounding)
+{
+    for (long whole = 0; whole < 100000000; whole += 9973) {
+        std::string digits = std::to_string(whole);
+        // the point before each digit, after the last, or none
+        for (size_t point = 0; point <= digits.size() + 1; point++) {
+            for (const char* sign : {"", "-", "+"}) {
+                std::string word = point <= digits.size()
+                                       ? sign + digits.substr(0, point) + "." + digits.substr(point)
+                                       : sign + digits;
+                float value = 0;
+                ASSERT_TRUE(number_scan(word.data(), word.size(), &value)) << word;
+                ASSERT_EQ(bits(value), bits(strtof(word.c_str(), nullptr))) << word;
+            }
+        }
+    }
+}
+
 // Every short decimal agrees with the correctly rounded C library result.
 TEST(NumberScan, AgreesWithCorrectRoundingOnShortDecimals)
 {
