@@ -4,8 +4,8 @@
 // per tree node, and the ratio of loopcost's time to that of `wc -w` on the
 // same file, measured in the same run (the cost of merely splitting the
 // input into words, with LC_ALL=C). Times are medians of several runs.
-// The programs and one output are written to a folder in $TMPDIR (or /tmp):
-// the largest take several hundred MB, and are removed as it goes.
+// The programs are written to a folder in $TMPDIR (or /tmp), one at a time,
+// up to MAX_MB each, and removed as it goes.
 //
 //   loopcost_throughput LOOPCOST [RUNS] [MAX_MB]
 #include <algorithm>
@@ -126,6 +126,36 @@ Run run(const char* const argv[], const std::string& input, const char* output, 
     return {seconds, usage.ru_maxrss};
 }
 
+// The size of loopcost's output, counted through a pipe: an output file of
+// hundreds of MB would fill the page cache and leave the timed runs colder
+// memory than they would otherwise get.
+long long output_size(const char* loopcost, const std::string& input)
+{
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        perror("pipe");
+        exit(1);
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(input.c_str(), O_RDONLY);
+        dup2(in, 0);
+        dup2(pipe_ends[1], 1);
+        close(pipe_ends[0]);
+        execl(loopcost, loopcost, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    static char chunk[1 << 16];
+    long long total = 0;
+    for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
+        total += n;
+    close(pipe_ends[0]);
+    int status;
+    waitpid(pid, &status, 0);
+    return total;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -150,7 +180,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string dir = dir_template;
-    std::string output_file = dir + "/out";
 
     printf("%-5s %7s %9s %9s %8s %10s %8s %8s %8s\n", "shape", "MB", "in MB/s", "out MB/s", "ns/word",
            "bytes/node", "s", "wc -w s", "x wc -w");
@@ -163,11 +192,7 @@ int main(int argc, char** argv)
             Program p = generate(dir, shape, mb);
             const char* lc_argv[] = {loopcost, nullptr};
             const char* wc_argv[] = {"wc", "-w", nullptr};
-            // one untimed run for the output size
-            run(lc_argv, p.path, output_file.c_str(), false);
-            struct stat st;
-            stat(output_file.c_str(), &st);
-            double out_mb = static_cast<double>(st.st_size) / 1e6;
+            double out_mb = static_cast<double>(output_size(loopcost, p.path)) / 1e6;
             std::vector<double> lc_times, wc_times;
             long peak_kb = 0;
             for (int i = 0; i < runs; i++) {
@@ -201,7 +226,6 @@ int main(int argc, char** argv)
             unlink(p.path.c_str());
         }
     }
-    unlink(output_file.c_str());
     rmdir(dir.c_str());
     if (!at_50.empty()) {
         printf("\nAt 50 MB (targets: each shape at most 2 x wc -w; flat at most 18 bytes/node):\n");

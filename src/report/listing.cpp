@@ -114,17 +114,22 @@ void print_node(const StmtNode* node, int64_t index)
     put_entry(&place, label_of(node));
 }
 
-// The walks keep their pending work on stacks instead of the call stack, so
-// any depth is fine, and neither writes to the tree. A postorder step is a
-// node whose subtrees are being listed; a chain of list nodes joined through
-// right links shares one step, since their labels are all alike and come out
-// together, after everything they hold.
+// The walks keep their pending work on a stack instead of the call stack,
+// so any depth is fine, and neither writes to the tree.
+//
+// A postorder step is a chain of nodes joined through right links: its head
+// (reached through a left link, or the root) and the list nodes that follow
+// it. Their subtrees are listed first, from the head down; then the chain
+// comes out from its end back to its head. The list nodes' labels are all
+// alike, so the step keeps only their number: a loop, its body's list and
+// the rest of that list share one step.
 struct PostorderStep {
-    NodeIndex node;         // the latest node of the step's chain
-    uint32_t run : 31;      // nodes in the chain
-    uint32_t on_right : 1;  // the chain hangs on the right of the step below
+    NodeIndex node;         // the chain's latest node
+    NodeIndex head;         // the chain's first node
+    uint32_t run : 31;      // list nodes after the head
+    uint32_t on_right : 1;  // the head hangs on the right of the step below
 };
-static_assert(sizeof(PostorderStep) == 8);
+static_assert(sizeof(PostorderStep) == 12);
 constexpr uint32_t MAX_RUN = (uint32_t{1} << 31) - 1;
 
 // The walks' stack, which the two walks take in turn: the inorder walk
@@ -137,10 +142,10 @@ static Stack<PostorderStep> steps;
 
 void print_reserve(size_t depth)
 {
-    // Down to the deepest node the postorder walk holds a step for each
-    // list and each loop, and the inorder walk a node for each list and the
-    // one it stands on.
-    stack_reserve(&steps, 2 * depth > depth + 1 ? 2 * depth : depth + 1);
+    // Down to the deepest node the postorder walk holds a step for the
+    // program's list and one for each loop, and the inorder walk a node for
+    // each list and the one it stands on.
+    stack_reserve(&steps, depth + 1);
 }
 
 void print_release()
@@ -164,9 +169,17 @@ static void descend_left(Stack<PostorderStep>* pending, ListingPlace* place, Nod
             put_entry(place, label_of(node));
             return;
         }
-        stack_push(pending, PostorderStep{index, 1, false});
+        stack_push(pending, PostorderStep{index, index, 0, false});
         index = node->left;
     }
+}
+
+// The step's chain, from its end back to its head.
+static void put_chain(ListingPlace* place, const PostorderStep& step)
+{
+    for (uint32_t i = 0; i < step.run; i++)
+        put_entry(place, &NODE_LABELS[STMTLIST].label);
+    put_entry(place, label_of(stmt_node(step.head)));
 }
 
 // left subtree, right subtree, node
@@ -175,32 +188,30 @@ void walk_postorder(NodeIndex root, int64_t* counter)
     ListingPlace place = place_at(*counter);
     Stack<PostorderStep> pending = steps;
     pending.len = 0;
-    stack_push(&pending, PostorderStep{root, 1, false});
+    stack_push(&pending, PostorderStep{root, root, 0, false});
     descend_left(&pending, &place, stmt_node(root)->left);
     while (pending.len > 0) {
         PostorderStep* step = stack_top(&pending);
-        const StmtNode* node = stmt_node(step->node);
-        NodeIndex right = node->right;
+        NodeIndex right = stmt_node(step->node)->right;
         if (right != NO_NODE) {
-            // the left subtree is listed: on to the right one
+            // the left subtree is listed: on to the right one, in the same
+            // chain when it is a list node
             const StmtNode* next = stmt_node(right);
-            if (node->kind == STMTLIST && next->kind == STMTLIST && step->run < MAX_RUN) {
+            if (next->kind == STMTLIST && step->run < MAX_RUN) {
                 step->node = right;
                 step->run++;
             } else {
-                stack_push(&pending, PostorderStep{right, 1, true});
+                stack_push(&pending, PostorderStep{right, right, 0, true});
             }
             descend_left(&pending, &place, next->left);
             continue;
         }
-        // everything below the step is listed, and so is the right subtree
+        // everything below the chain is listed, and so is the right subtree
         // of each step that it ends
         PostorderStep done;
         do {
             done = stack_pop(&pending);
-            const LabelText* label = label_of(stmt_node(done.node));
-            for (uint32_t i = 0; i < done.run; i++)
-                put_entry(&place, label);
+            put_chain(&place, done);
         } while (done.on_right);
     }
     steps = pending;
@@ -223,7 +234,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
                 index = node->right;
                 continue;
             }
-            stack_push(&above, PostorderStep{index, 0, false});
+            stack_push(&above, PostorderStep{index, index, 0, false});
             index = node->left;
         }
         if (above.len == 0)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 
 #include "analysis/tree.h"
@@ -190,6 +191,59 @@ TEST(Tree, NodesKeepTheirFieldsAsThePoolGrows)
     }
     EXPECT_EQ(seen, count);
     stmt_tree_free(previous);
+}
+
+// Random trees of any shape (lists, loops and operations anywhere, chains
+// of list nodes on either side) list the same as the recursive definitions
+// of the two orders say.
+NodeIndex random_tree(std::mt19937* random, int depth)
+{
+    std::uniform_int_distribution<int> pick(0, 9);
+    int kind = pick(*random) < 5 ? STMTLIST : pick(*random) % STMT_KIND_COUNT;
+    float value = static_cast<float>(pick(*random)) / 2.0f;
+    NodeIndex left = depth > 0 && pick(*random) < 6 ? random_tree(random, depth - 1) : NO_NODE;
+    NodeIndex right = depth > 0 && pick(*random) < 7 ? random_tree(random, depth - 1) : NO_NODE;
+    return make_node(kind, value, left, right);
+}
+
+void reference_postorder(NodeIndex index, int64_t* counter)
+{
+    if (index == NO_NODE)
+        return;
+    reference_postorder(stmt_node(index)->left, counter);
+    reference_postorder(stmt_node(index)->right, counter);
+    print_node(stmt_node(index), (*counter)++);
+}
+
+void reference_inorder(NodeIndex index, int64_t* counter)
+{
+    if (index == NO_NODE)
+        return;
+    reference_inorder(stmt_node(index)->left, counter);
+    print_node(stmt_node(index), (*counter)++);
+    reference_inorder(stmt_node(index)->right, counter);
+}
+
+using Walk = void (*)(NodeIndex, int64_t*);
+
+std::string listed(Walk walk, NodeIndex root)
+{
+    int64_t counter = 0;
+    start_capture();
+    walk(root, &counter);
+    return stop_capture();
+}
+
+TEST(Listing, WalksAgreeWithTheRecursiveOrdersOnRandomTrees)
+{
+    std::mt19937 random(2026);
+    for (int i = 0; i < 500; i++) {
+        stmt_pool_release();
+        NodeIndex root = random_tree(&random, 1 + i % 12);
+        ASSERT_EQ(listed(walk_postorder, root), listed(reference_postorder, root)) << "tree " << i;
+        ASSERT_EQ(listed(walk_inorder, root), listed(reference_inorder, root)) << "tree " << i;
+        stmt_tree_free(root);
+    }
 }
 
 }  // namespace
