@@ -17,10 +17,10 @@
 // from its node; a finished loop's cost waits on a stack of its own, met
 // again in the reverse of the order it was pushed.
 //
-// Nodes link by index, and the pool may move whenever a node is made: each
-// rule returns the node that it made, and its caller links it. A list's
-// later nodes are linked forwards when the list closes. A syntax error ends
-// the run at once; nothing that was built is looked at again.
+// Nodes link by index: each rule returns the node that it made, and its
+// caller links it. A list's later nodes are linked forwards when the list
+// closes. A syntax error ends the run at once; nothing that was built is
+// looked at again.
 #include "analysis/parse.h"
 
 #include <cstdint>

@@ -41,8 +41,8 @@ size_t stmt_nodes_live();
 void stmt_pool_release();
 
 // Turns a chain of right links around in place: visit sees each node's
-// index in the chain's order, before its link turns; it makes no node. Returns the new head, the chain's
-// old last node.
+// index in the chain's order, before its link turns. Returns the new head,
+// the chain's old last node.
 template <typename Visit>
 NodeIndex stmt_chain_reverse(NodeIndex head, Visit visit)
 {
