@@ -170,9 +170,8 @@ static TokenKind current_kind()
     return token_peek(&text, &value);
 }
 
-static bool list_goes_on()
+static bool starts_statement(TokenKind kind)
 {
-    TokenKind kind = current_kind();
     return kind == TOK_LOOP || kind == TOK_OP;
 }
 
@@ -214,18 +213,20 @@ static CostPoly parse_stmtlist(NodeIndex* root)
     frames.len = 0;
     costs.len = 0;
     *root = open_list(NO_NODE);
+    TokenKind current = current_kind();
     for (;;) {
         NodeIndex list = stack_top(&frames)->last;
-        if (current_kind() == TOK_LOOP) {
+        if (current == TOK_LOOP) {
             NodeIndex loop = open_loop();
             stmt_node(list)->left = loop;
             NodeIndex body = open_list(loop);
             stmt_node(loop)->right = body;
+            current = current_kind();
             continue;
         }
         NodeIndex op = parse_op();
         stmt_node(list)->left = op;
-        while (!list_goes_on()) {
+        for (current = current_kind(); !starts_statement(current); current = current_kind()) {
             ListFrame done = stack_pop(&frames);
             CostPoly cost = close_list(done.last);
             if (done.loop == NO_NODE)

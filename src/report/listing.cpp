@@ -10,10 +10,12 @@
 
 constexpr int ENTRIES_PER_LINE = 5;
 
-// A label's whole text, its value included. Texts are copied whole, padding
-// and all, and then the length is kept: one fixed-size copy per entry.
+// A label's whole text, its value included. Texts are copied in fixed-size
+// parts, padding and all, and then the length is kept: one copy per entry
+// for a label of up to LABEL_SHORT_SIZE bytes, two for a longer one.
 // A float has at most 39 integer digits.
 constexpr size_t LABEL_TEXT_SIZE = 64;
+constexpr size_t LABEL_SHORT_SIZE = 16;
 static_assert(sizeof "LOOP-Stmt2 " - 1 + 1 + std::numeric_limits<float>::max_exponent10 + 1 + 1 +
                   FORMAT_MAX_DECIMALS <= LABEL_TEXT_SIZE);
 
@@ -49,26 +51,28 @@ struct CachedLabel {
 constexpr int LABEL_CACHE_BITS = 6;
 static CachedLabel label_cache[1 << LABEL_CACHE_BITS];
 
-static const LabelText* cached_label(const StmtNode* node)
+// Formats the node's label into the slot.
+static void fill_label(CachedLabel* slot, const StmtNode* node, uint32_t bits)
 {
     const NodeLabel& kind = NODE_LABELS[node->kind];
-    uint32_t bits;
-    memcpy(&bits, &node->value, sizeof bits);
-    uint32_t hash = (bits ^ static_cast<uint32_t>(node->kind)) * 0x9e3779b1u;
-    CachedLabel& slot = label_cache[hash >> (32 - LABEL_CACHE_BITS)];
-    if (slot.kind != node->kind || slot.bits != bits) {
-        slot.kind = node->kind;
-        slot.bits = bits;
-        slot.label = kind.label;
-        slot.label.len += format_fixed(slot.label.text + kind.label.len, node->value, kind.decimals);
-    }
-    return &slot.label;
+    slot->kind = node->kind;
+    slot->bits = bits;
+    slot->label = kind.label;
+    slot->label.len += format_fixed(slot->label.text + kind.label.len, node->value, kind.decimals);
 }
 
 static inline const LabelText* label_of(const StmtNode* node)
 {
     const NodeLabel& kind = NODE_LABELS[node->kind];
-    return kind.decimals < 0 ? &kind.label : cached_label(node);
+    if (kind.decimals < 0)
+        return &kind.label;
+    uint32_t bits;
+    memcpy(&bits, &node->value, sizeof bits);
+    uint32_t hash = (bits ^ static_cast<uint32_t>(node->kind)) * 0x9e3779b1u;
+    CachedLabel* slot = &label_cache[hash >> (32 - LABEL_CACHE_BITS)];
+    if (slot->kind != node->kind || slot->bits != bits)
+        fill_label(slot, node, bits);
+    return &slot->label;
 }
 
 // Where a listing stands: the entries printed, and how many more fit on the
@@ -104,7 +108,10 @@ static inline void put_entry(ListingPlace* place, const LabelText* label)
     }
     place->line_room--;
     place->entries++;
-    memcpy(p, label->text, LABEL_TEXT_SIZE);
+    // most labels fit the first part
+    memcpy(p, label->text, LABEL_SHORT_SIZE);
+    if (label->len > LABEL_SHORT_SIZE)
+        memcpy(p + LABEL_SHORT_SIZE, label->text + LABEL_SHORT_SIZE, LABEL_TEXT_SIZE - LABEL_SHORT_SIZE);
     out_commit(p + label->len);
 }
 
