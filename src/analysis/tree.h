@@ -22,16 +22,32 @@ constexpr size_t MAX_POOL_NODES = size_t{UINT32_MAX} + 1;
 // The first part made usable; each growth doubles it.
 constexpr size_t FIRST_POOL_BYTES = 64 << 10;
 
-extern StmtNode* stmt_pool;
+// The pool, for the inline functions below; nothing else touches it.
+struct NodePool {
+    StmtNode* nodes;
+    size_t used;      // indices handed out, the empty index 0 counted
+    size_t capacity;  // indices that the usable part holds
+};
+extern NodePool stmt_pool;
 
 inline StmtNode* stmt_node(NodeIndex index)
 {
-    return stmt_pool + index;
+    return stmt_pool.nodes + index;
 }
+
+// Makes room for more nodes.
+void stmt_pool_grow();
 
 // A new node of that kind with both links empty and value 0. A tree that
 // would need more nodes than an index can name runs out of memory.
-NodeIndex stmt_node_new(int kind);
+inline NodeIndex stmt_node_new(int kind)
+{
+    if (stmt_pool.used == stmt_pool.capacity)
+        stmt_pool_grow();
+    NodeIndex index = static_cast<NodeIndex>(stmt_pool.used++);
+    stmt_pool.nodes[index] = StmtNode{kind, 0.0f, NO_NODE, NO_NODE};
+    return index;
+}
 // Releases the tree whose root this is, and with it the pool: every node
 // made since the pool was last released.
 void stmt_tree_free(NodeIndex root);

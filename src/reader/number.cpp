@@ -90,11 +90,10 @@ static bool scan_short(const char* word, size_t len, float* value)
     return true;
 }
 
-bool number_scan(const char* word, size_t len, float* value)
+// Any other word: the digits are gathered up to what a uint64_t holds, and
+// the rest only counted.
+static bool scan_general(const char* word, size_t len, float* value)
 {
-    if (len > 0 && scan_short(word, len, value))
-        return true;
-
     size_t i = 0;
     bool negative = false;
     if (i < len && (word[i] == '+' || word[i] == '-')) {
@@ -169,4 +168,9 @@ bool number_scan(const char* word, size_t len, float* value)
     }
     *value = negative ? -result : result;
     return true;
+}
+
+bool number_scan(const char* word, size_t len, float* value)
+{
+    return (len > 0 && scan_short(word, len, value)) || scan_general(word, len, value);
 }
