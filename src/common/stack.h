@@ -15,22 +15,31 @@ struct Stack {
     size_t cap;
 };
 
+// Room for at least `least` items: double the room, or more.
 template <typename T>
-void stack_grow(Stack<T>* s)
+void stack_grow_to(Stack<T>* s, size_t least)
 {
     size_t cap = s->cap != 0 ? s->cap * 2 : 64;
+    if (cap < least)
+        cap = least;
     if (cap > SIZE_MAX / sizeof(T))
         mem_out_of_memory();
     s->items = static_cast<T*>(mem_grow(s->items, s->len * sizeof(T), cap * sizeof(T)));
     s->cap = cap;
 }
 
+template <typename T>
+void stack_grow(Stack<T>* s)
+{
+    stack_grow_to(s, s->cap + 1);
+}
+
 // Room for at least n items, so that the next pushes allocate nothing.
 template <typename T>
 void stack_reserve(Stack<T>* s, size_t n)
 {
-    while (s->cap < n)
-        stack_grow(s);
+    if (s->cap < n)
+        stack_grow_to(s, n);
 }
 
 template <typename T>
