@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <poll.h>
 #include <unistd.h>
 
@@ -30,8 +31,8 @@ static TextBuffer owned[2];
 static int current = 1;
 
 static int input_fd = 0;
-// Every text is followed by at least WORD_PADDING readable bytes, so that a
-// word's first 8 bytes can be loaded at once.
+// Every word's text is followed by at least WORD_PADDING readable bytes, so
+// that its first 8 bytes can be loaded at once.
 constexpr size_t WORD_PADDING = 8;
 static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING];
 static size_t input_pos;
@@ -41,7 +42,7 @@ static bool input_ended;
 // White space: space, tab, line feed, vertical tab, form feed, carriage
 // return.
 struct SpaceTable {
-    bool is_space[256];
+    bool is_space[std::numeric_limits<unsigned char>::max() + 1];
 };
 
 constexpr SpaceTable make_space_table()

@@ -13,11 +13,12 @@ constexpr int ENTRIES_PER_LINE = 5;
 // A label's whole text, its value included. Texts are copied in fixed-size
 // parts, padding and all, and then the length is kept: one copy per entry
 // for a label of up to LABEL_SHORT_SIZE bytes, two for a longer one.
-// A float has at most 39 integer digits.
 constexpr size_t LABEL_TEXT_SIZE = 64;
 constexpr size_t LABEL_SHORT_SIZE = 16;
-static_assert(sizeof "LOOP-Stmt2 " - 1 + 1 + std::numeric_limits<float>::max_exponent10 + 1 + 1 +
-                  FORMAT_MAX_DECIMALS <= LABEL_TEXT_SIZE);
+// the longest: the longest prefix, a sign, a float's integer digits, the
+// point and the decimals
+constexpr size_t FLOAT_INTEGER_DIGITS = std::numeric_limits<float>::max_exponent10 + 1;  // 39
+static_assert(sizeof "LOOP-Stmt2 " - 1 + 1 + FLOAT_INTEGER_DIGITS + 1 + FORMAT_MAX_DECIMALS <= LABEL_TEXT_SIZE);
 
 struct LabelText {
     char text[LABEL_TEXT_SIZE];
