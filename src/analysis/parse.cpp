@@ -108,9 +108,10 @@ static int32_t diagnostic_number(TokenKind kind, float value)
 {
     if (kind != TOK_NUMBER || value != value)
         return 0;
-    if (value >= 2147483648.0f)
+    constexpr float INT32_END = static_cast<float>(uint32_t{1} << 31);  // 2^31, exact
+    if (value >= INT32_END)
         return INT32_MAX;
-    if (value <= -2147483648.0f)
+    if (value <= -INT32_END)
         return INT32_MIN;
     return static_cast<int32_t>(value);
 }
