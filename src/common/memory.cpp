@@ -80,21 +80,25 @@ void* mem_grow(void* block, size_t used, size_t size)
 bool mem_reserve(Reservation* r, size_t bytes)
 {
     *r = Reservation{};
-    for (; bytes >= HUGE_PAGE_BYTES; bytes /= 2) {
+    bool refused = false;
+    for (; bytes >= HUGE_PAGE_BYTES; bytes /= 2, refused = true) {
         // one huge page more, to align the start
         size_t span = bytes + HUGE_PAGE_BYTES;
         void* at = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (at == MAP_FAILED)
             continue;
+        // Where address space is limited, keep only half of what could be
+        // had: the rest of the program needs room too.
+        size_t kept = refused && bytes > HUGE_PAGE_BYTES ? bytes / 2 : bytes;
         uintptr_t start = reinterpret_cast<uintptr_t>(at);
         uintptr_t aligned = (start + HUGE_PAGE_BYTES - 1) & ~uintptr_t{HUGE_PAGE_BYTES - 1};
         // give back what lies outside the aligned range
         if (aligned > start)
             munmap(at, aligned - start);
-        if (aligned + bytes < start + span)
-            munmap(reinterpret_cast<void*>(aligned + bytes), start + span - (aligned + bytes));
+        if (aligned + kept < start + span)
+            munmap(reinterpret_cast<void*>(aligned + kept), start + span - (aligned + kept));
         r->base = reinterpret_cast<char*>(aligned);
-        r->reserved = bytes;
+        r->reserved = kept;
         return true;
     }
     return false;

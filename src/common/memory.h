@@ -24,9 +24,10 @@ struct Reservation {
     size_t committed;
 };
 
-// Reserves up to `bytes` of address space, aligned for huge pages, or less
-// where the system refuses that much (down to one huge page). False when
-// not even that is to be had.
+// Reserves up to `bytes` of address space, aligned for huge pages. Where
+// the system refuses that much, it keeps half of the most that it could
+// have (down to one huge page), leaving the rest to other allocations.
+// False when not even that is to be had.
 bool mem_reserve(Reservation* r, size_t bytes);
 // Makes the reservation's first `bytes` usable, asking for huge pages;
 // like any allocation, a refusal is "Out of memory!".

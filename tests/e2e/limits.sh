@@ -208,6 +208,14 @@ closed_pipe_fails() {
     [ "${statuses[0]}" = 1 ]
 }
 
+# Under a limit on address space, what fits still runs: the node pool must
+# not take the room that the walks' stacks need (a nest of 3,000,000 loops
+# peaks at about 135 MB).
+fits_under_an_address_space_limit() {
+    deep_program 3000000 > "$work/deep-3m"
+    cmp <(ulimit -v 300000 && "$loopcost" < "$work/deep-3m") <(deep_report 3000000)
+}
+
 out_of_memory() {
     local out status
     out=$(ulimit -v 300000 && "$loopcost" < "$work/flat"; echo "status $?")
@@ -227,6 +235,7 @@ check full-disk-fails-after-a-diagnostic full_disk_fails_after_a_diagnostic
 check closed-pipe-fails closed_pipe_fails
 # address sanitizer reserves more address space than any small limit allows
 if [ -z "${LOOPCOST_SANITIZED:-}" ]; then
+    check fits-under-an-address-space-limit fits_under_an_address_space_limit
     check out-of-memory out_of_memory
 fi
 
