@@ -62,15 +62,24 @@ void mem_free(void* block)
     free(block);
 }
 
+// A hint only: the system may or may not back the range with huge pages.
+static void ask_for_huge_pages(void* at, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    madvise(at, bytes, MADV_HUGEPAGE);
+#else
+    (void)at;
+    (void)bytes;
+#endif
+}
+
 void* mem_grow(void* block, size_t used, size_t size)
 {
     if (size < HUGE_PAGE_BYTES)
         return mem_resize(block, size);
     size_t rounded = (size + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
     void* grown = mem_alloc_aligned(HUGE_PAGE_BYTES, rounded);
-#ifdef MADV_HUGEPAGE
-    madvise(grown, rounded, MADV_HUGEPAGE);
-#endif
+    ask_for_huge_pages(grown, rounded);
     if (used > 0)
         memcpy(grown, block, used);
     mem_free(block);
@@ -112,9 +121,7 @@ void mem_commit(Reservation* r, size_t bytes)
     size_t more = bytes - r->committed;
     if (bytes > r->reserved || injected_failure() || mprotect(from, more, PROT_READ | PROT_WRITE) != 0)
         mem_out_of_memory();
-#ifdef MADV_HUGEPAGE
-    madvise(from, more, MADV_HUGEPAGE);
-#endif
+    ask_for_huge_pages(from, more);
     r->committed = bytes;
 }
 
