@@ -76,16 +76,23 @@ static void text_reserve(TextBuffer* text, size_t len)
     }
 }
 
+// The slot's text as the first len bytes of its own buffer, the padding
+// after them cleared.
+static void use_owned_text(int slot, size_t len)
+{
+    memset(owned[slot].data + len, 0, WORD_PADDING);
+    texts[slot] = {owned[slot].data, len};
+}
+
 // Moves the slot's text out of the input buffer into its own buffer.
 static void keep_text(int slot)
 {
-    TokenText* text = &texts[slot];
-    if (!in_input(text->data))
+    TokenText text = texts[slot];
+    if (!in_input(text.data))
         return;
-    text_reserve(&owned[slot], text->len);
-    memcpy(owned[slot].data, text->data, text->len);
-    memset(owned[slot].data + text->len, 0, WORD_PADDING);
-    text->data = owned[slot].data;
+    text_reserve(&owned[slot], text.len);
+    memcpy(owned[slot].data, text.data, text.len);
+    use_owned_text(slot, text.len);
 }
 
 // Reads whatever has arrived, up to a full buffer, once the other slot's
@@ -190,8 +197,7 @@ static bool read_word(int slot)
         start = 0;
         end = input_pos = word_end(0);
     }
-    memset(text->data + len, 0, WORD_PADDING);
-    texts[slot] = {text->data, len};
+    use_owned_text(slot, len);
     return true;
 }
 
