@@ -85,10 +85,15 @@ static CostPoly pop_cost()
     return p;
 }
 
+static const StmtNode* statement_of(NodeIndex list)
+{
+    return stmt_node(stmt_node(list)->left);
+}
+
 // The cost of the statement that a list node holds.
 static CostPoly statement_cost(NodeIndex list)
 {
-    const StmtNode* statement = stmt_node(stmt_node(list)->left);
+    const StmtNode* statement = statement_of(list);
     return statement->kind == OP_STMT ? poly_constant(statement->value) : pop_cost();
 }
 
@@ -97,7 +102,7 @@ static CostPoly statement_cost(NodeIndex list)
 // same sum that poly_add makes, without building the polynomials.
 static void add_statement_cost(NodeIndex list, CostPoly* sum)
 {
-    const StmtNode* statement = stmt_node(stmt_node(list)->left);
+    const StmtNode* statement = statement_of(list);
     if (statement->kind == OP_STMT)
         sum->coef[0] = statement->value + sum->coef[0];
     else
