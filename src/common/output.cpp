@@ -103,7 +103,6 @@ void out_int(int64_t value)
     out_bytes(p, static_cast<size_t>(end - p));
 }
 
-
 // Shown as it is on a terminal: printable ASCII. Every other byte could be
 // part of a control sequence, or be invisible.
 static bool is_printable(unsigned char c)

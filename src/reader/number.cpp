@@ -63,10 +63,6 @@ static_assert(9999999 < MAX_EXACT_SIGNIFICAND && SHORT_DIGITS <= MAX_EXACT_POWER
 
 static bool scan_short(const char* word, size_t len, float* value)
 {
-    if (len == 1 && is_digit(word[0])) {  // the commonest of all
-        *value = static_cast<float>(word[0] - '0');
-        return true;
-    }
     size_t i = word[0] == '-' || word[0] == '+' ? 1 : 0;
     if (len - i > SHORT_DIGITS + 1 || i == len)
         return false;
