@@ -1,27 +1,23 @@
 #include "analysis/tree.h"
 
 NodePool stmt_pool;
-static Reservation pool_space;
+static MemSpan pool_space;
 
 // Index 0 stays unused, so that it can mean no node.
 constexpr size_t FIRST_INDEX = NO_NODE + 1;
 
-// Reserves the pool at the first node, then doubles its usable part.
+// Doubles the pool, or grows it by what the system still gives, by one
+// first size at the least. A pool that holds every index is full.
 void stmt_pool_grow()
 {
-    if (stmt_pool.nodes == nullptr) {
-        if (!mem_reserve(&pool_space, MAX_POOL_NODES * sizeof(StmtNode)))
-            mem_out_of_memory();
-        stmt_pool.nodes = reinterpret_cast<StmtNode*>(pool_space.base);
+    if (stmt_pool.nodes == nullptr)
         stmt_pool.used = FIRST_INDEX;
-    }
-    size_t bytes = pool_space.committed != 0 ? pool_space.committed * 2 : FIRST_POOL_BYTES;
-    if (bytes > pool_space.reserved)
-        bytes = pool_space.reserved;
-    if (bytes == pool_space.committed)
-        mem_out_of_memory();  // the pool is full: every index, or all the address space it got
-    mem_commit(&pool_space, bytes);
-    stmt_pool.capacity = bytes / sizeof(StmtNode);
+    size_t least = pool_space.size + FIRST_POOL_BYTES;
+    if (pool_space.size > MAX_POOL_BYTES - FIRST_POOL_BYTES)
+        least = MAX_POOL_BYTES;
+    mem_span_grow(&pool_space, least, MAX_POOL_BYTES);
+    stmt_pool.nodes = reinterpret_cast<StmtNode*>(pool_space.base);
+    stmt_pool.capacity = pool_space.size / sizeof(StmtNode);
 }
 
 void stmt_tree_free(NodeIndex)
@@ -36,6 +32,6 @@ size_t stmt_nodes_live()
 
 void stmt_pool_release()
 {
-    mem_unreserve(&pool_space);
+    mem_span_free(&pool_space);
     stmt_pool = NodePool{};
 }

@@ -2,10 +2,10 @@
 // so that a node is 16 bytes and a tree of millions of nodes costs no
 // per-node heap call. Index 0 is no node.
 //
-// The pool is one array in address space reserved at the start, made usable
-// as it fills (on huge pages where the system offers them), so that it
-// never moves: a node's address is the pool's start plus its index, and a
-// pointer to a node stays good until the pool is released.
+// The pool is one array that doubles as it fills (moving its pages, not
+// copying them, where the system can), so that a run takes the address
+// space it uses and no more. A node's address is the pool's start plus its
+// index; a pointer to a node stays good only until the next node is made.
 //
 // The root owns the pool: releasing the tree gives it back at once, without
 // a walk.
@@ -13,20 +13,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "common/memory.h"
 #include "common/types.h"
 
-// Enough address space for every index.
-constexpr size_t MAX_POOL_NODES = size_t{UINT32_MAX} + 1;
-// The first part made usable; each growth doubles it.
+// Room for every index, or for as many nodes as the address space can
+// name where that is fewer (32-bit systems): computed in 64 bits, so that
+// nothing wraps.
+constexpr uint64_t INDEX_COUNT = uint64_t{std::numeric_limits<NodeIndex>::max()} + 1;
+constexpr uint64_t MAX_POOL_BYTES_WIDE = INDEX_COUNT * sizeof(StmtNode);
+constexpr size_t MAX_POOL_BYTES = MAX_POOL_BYTES_WIDE < SIZE_MAX
+                                      ? static_cast<size_t>(MAX_POOL_BYTES_WIDE)
+                                      : SIZE_MAX / sizeof(StmtNode) * sizeof(StmtNode);
+// The pool's first size; each growth doubles it.
 constexpr size_t FIRST_POOL_BYTES = 64 << 10;
 
 // The pool, for the inline functions below; nothing else touches it.
 struct NodePool {
     StmtNode* nodes;
     size_t used;      // indices handed out, the empty index 0 counted
-    size_t capacity;  // indices that the usable part holds
+    size_t capacity;  // indices that the pool holds
 };
 extern NodePool stmt_pool;
 

@@ -1,13 +1,8 @@
 #include "common/output.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "common/wait.h"
+#include "common/platform.h"
 
 OutputBuffer out_buffer;
 static int out_fd = 1;
@@ -20,14 +15,9 @@ void out_set_fd(int fd)
     out_fd = fd;
     out_buffer.used = 0;
     out_broken = false;
-    out_terminal = isatty(fd) == 1;
-#ifdef F_SETPIPE_SZ
-    // into a pipe, each write can then hand over a whole buffer; a refusal
-    // changes nothing
-    struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode))
-        fcntl(fd, F_SETPIPE_SZ, static_cast<int>(OUTPUT_BUFFER_SIZE));
-#endif
+    out_terminal = plat_is_terminal(fd);
+    // into a pipe, each write can then hand over a whole buffer
+    plat_widen_pipe(fd, OUTPUT_BUFFER_SIZE);
 }
 
 void out_fail_write_at(uint64_t k)
@@ -35,24 +25,17 @@ void out_fail_write_at(uint64_t k)
     writes_until_failure = k;
 }
 
-static ssize_t write_some(const char* bytes, size_t len)
+static ptrdiff_t write_some(const char* bytes, size_t len)
 {
-    if (writes_until_failure != 0 && --writes_until_failure == 0) {
-        errno = EIO;
+    if (writes_until_failure != 0 && --writes_until_failure == 0)
         return -1;
-    }
-    return write(out_fd, bytes, len);
+    return plat_write(out_fd, bytes, len);
 }
 
 static void write_all(const char* bytes, size_t len)
 {
     while (len > 0 && !out_broken) {
-        ssize_t n = write_some(bytes, len);
-        if (n < 0 && errno == EINTR)
-            continue;
-        // a non-blocking descriptor that is full: wait until it takes more
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && fd_wait(out_fd, POLLOUT))
-            continue;
+        ptrdiff_t n = write_some(bytes, len);
         if (n <= 0) {
             out_broken = true;
             break;

@@ -6,15 +6,12 @@
 #include "reader/token.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <poll.h>
-#include <unistd.h>
 
 #include "common/memory.h"
-#include "common/wait.h"
+#include "common/platform.h"
 #include "reader/number.h"
 
 // A slot's own text: grown to hold the longest word copied into it.
@@ -67,6 +64,8 @@ static bool in_input(const char* text)
 
 static void text_reserve(TextBuffer* text, size_t len)
 {
+    if (len > SIZE_MAX / 2 - WORD_PADDING)
+        mem_out_of_memory();
     size_t cap = text->cap != 0 ? text->cap : 32;
     while (cap < len + WORD_PADDING)
         cap *= 2;
@@ -96,26 +95,21 @@ static void keep_text(int slot)
 }
 
 // Reads whatever has arrived, up to a full buffer, once the other slot's
-// text is safe. Waits only when nothing has, also on a descriptor that the
-// parent left non-blocking (its flags are shared, so they stay as they are).
-// False at end of input or when reading fails; the end is sticky.
+// text is safe; waits only when nothing has. False at end of input or when
+// reading fails; the end is sticky.
 static bool refill(int keep_slot)
 {
     keep_text(keep_slot);
-    while (!input_ended) {
-        ssize_t n = read(input_fd, input, INPUT_BUFFER_SIZE);
-        if (n > 0) {
-            input_pos = 0;
-            input_len = static_cast<size_t>(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && fd_wait(input_fd, POLLIN))
-            continue;
+    if (input_ended)
+        return false;
+    ptrdiff_t n = plat_read(input_fd, input, INPUT_BUFFER_SIZE);
+    if (n <= 0) {
         input_ended = true;
+        return false;
     }
-    return false;
+    input_pos = 0;
+    input_len = static_cast<size_t>(n);
+    return true;
 }
 
 // The buffer's bytes are chars, which may alias anything, so the scans keep
