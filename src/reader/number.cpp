@@ -1,11 +1,11 @@
 #include "reader/number.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "common/memory.h"
+#include "common/decimal.h"
 
 static bool is_digit(char c)
 {
@@ -40,18 +40,94 @@ constexpr int64_t UNDERFLOW_MAGNITUDE = -46;
 static_assert(1e-46 < static_cast<double>(std::numeric_limits<float>::denorm_min()) / 2);
 static_assert(1e39 > std::numeric_limits<float>::max());
 
-// A prefix that the fast path cannot settle goes to the C library, which
-// rounds correctly; it is handed exactly the prefix that was recognised.
-static float convert_slowly(const char* word, size_t len)
+// The decimal digits of a word's number: the bytes from `start` to `end`,
+// the point among them, and the decimal magnitude of their value, which
+// is 0.DIGITS * 10^magnitude once leading zeros are dropped.
+struct DigitRun {
+    const char* word;
+    size_t start;
+    size_t end;
+    int64_t magnitude;
+};
+
+// How the run's value compares with the positive double h: below (-1),
+// equal (0) or above (1). Both are exact decimals; their digits are compared
+// in order, so a run of any length takes one pass.
+static int compare_with(const DigitRun& run, double h)
 {
-    char small[64];
-    char* copy = len < sizeof small ? small : static_cast<char*>(mem_alloc(len + 1));
-    memcpy(copy, word, len);
-    copy[len] = '\0';
-    float value = strtof(copy, nullptr);
-    if (copy != small)
-        mem_free(copy);
-    return value;
+    char digits[DECIMAL_MAX_DIGITS];
+    int point;
+    int count = decimal_exact_digits(h, digits, &point);
+    if (run.magnitude != point)
+        return run.magnitude > point ? 1 : -1;
+    int k = 0;
+    bool leading = true;
+    for (size_t i = run.start; i < run.end; i++) {
+        char c = run.word[i];
+        if (c == '.' || (leading && c == '0'))
+            continue;
+        leading = false;
+        if (k < count) {
+            if (c != digits[k])
+                return c > digits[k] ? 1 : -1;
+            k++;
+        } else if (c != '0') {
+            return 1;
+        }
+    }
+    while (k < count && digits[k] == '0')
+        k++;
+    return k < count ? -1 : 0;
+}
+
+constexpr float INFINITE = std::numeric_limits<float>::infinity();
+// Infinity's place among the floats, for the halfway point below it.
+constexpr double PAST_LARGEST = 0x1p128;
+static_assert(static_cast<double>(std::numeric_limits<float>::max()) == 0x1p128 - 0x1p104);
+
+static double widened(float f)
+{
+    return f == INFINITE ? PAST_LARGEST : static_cast<double>(f);
+}
+
+static bool is_odd(float f)
+{
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    return (bits & 1) != 0;
+}
+
+// The float nearest to the run's value (positive), a tie going to the even
+// one. `approx` lies within a tiny fraction of a float's step of the value,
+// so the nearest float is approx's own or one of its two neighbours; the
+// halfway points between them, compared with the digits, decide exactly.
+static float round_exactly(const DigitRun& run, double approx)
+{
+    float f = static_cast<float>(approx);
+    if (f != INFINITE) {
+        float up = nextafterf(f, INFINITE);
+        int side = compare_with(run, (widened(f) + widened(up)) / 2);
+        if (side > 0 || (side == 0 && is_odd(f)))
+            return up;
+    }
+    if (f != 0.0f) {
+        float down = nextafterf(f, 0.0f);
+        int side = compare_with(run, (widened(down) + widened(f)) / 2);
+        if (side < 0 || (side == 0 && is_odd(f)))
+            return down;
+    }
+    return f;
+}
+
+// significand * 10^scale in double precision: a few roundings, each far
+// below a float's step.
+static double approximate(uint64_t significand, int64_t scale)
+{
+    double power = 1.0;
+    for (int64_t k = scale < 0 ? -scale : scale; k > 0; k--)
+        power *= 10.0;
+    double value = static_cast<double>(significand);
+    return scale < 0 ? value / power : value * power;
 }
 
 // Most words are short plain numbers: an optional sign, then at most
@@ -97,13 +173,13 @@ static bool scan_general(const char* word, size_t len, float* value)
         i++;
     }
 
+    size_t digits_start = i;
     uint64_t significand = 0;
     int kept = 0;          // significant digits held in significand
     bool dropped = false;  // a significant digit did not fit
     int64_t scale = 0;     // decimal exponent of the significand's last digit
-    int digits = 0;
 
-    for (; i < len && is_digit(word[i]); i++, digits++) {
+    for (; i < len && is_digit(word[i]); i++) {
         if (kept < MAX_SIGNIFICANT_DIGITS) {
             significand = significand * 10 + static_cast<uint64_t>(word[i] - '0');
             kept += significand != 0;
@@ -112,8 +188,9 @@ static bool scan_general(const char* word, size_t len, float* value)
             scale++;
         }
     }
-    if (i < len && word[i] == '.') {
-        for (i++; i < len && is_digit(word[i]); i++, digits++) {
+    bool has_point = i < len && word[i] == '.';
+    if (has_point) {
+        for (i++; i < len && is_digit(word[i]); i++) {
             if (kept < MAX_SIGNIFICANT_DIGITS) {
                 significand = significand * 10 + static_cast<uint64_t>(word[i] - '0');
                 kept += significand != 0;
@@ -123,7 +200,9 @@ static bool scan_general(const char* word, size_t len, float* value)
             }
         }
     }
-    if (digits == 0)
+    // the digits, and the point among them: at least one digit
+    size_t digits_end = i;
+    if (digits_end - digits_start == (has_point ? 1 : 0))
         return false;
 
     if (i < len && (word[i] == 'e' || word[i] == 'E')) {
@@ -159,8 +238,7 @@ static bool scan_general(const char* word, size_t len, float* value)
         float exact = static_cast<float>(significand);
         result = scale >= 0 ? exact * EXACT_POWERS[scale] : exact / EXACT_POWERS[-scale];
     } else {
-        *value = convert_slowly(word, i);
-        return true;
+        result = round_exactly(DigitRun{word, digits_start, digits_end, magnitude}, approximate(significand, scale));
     }
     *value = negative ? -result : result;
     return true;

@@ -5,113 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "common/decimal.h"
+
 constexpr int SIGNIFICANT_DIGITS = 17;
-
-// The longest exact decimal expansion of a double is that of the smallest
-// subnormals, m * 2^-1074 = m * 5^1074 / 10^1074 with m below 2^53: 16
-// digits for m, and less than log10 5 < 0.699 more for each factor of 5.
-// A large value, below 2^1024, has at most 309.
-constexpr int MAX_BINARY_FRACTION =
-    std::numeric_limits<double>::digits - std::numeric_limits<double>::min_exponent;  // 1074
-constexpr int MAX_EXACT_DIGITS = 16 + (MAX_BINARY_FRACTION * 699 + 999) / 1000;      // 767
-static_assert(MAX_EXACT_DIGITS > std::numeric_limits<double>::max_exponent10 + 1);
-
-// A non-negative big integer in base 10^9, least significant limb first,
-// wide enough for the digits of any double scaled to an integer. Scaling
-// only ever multiplies, so no step holds more limbs than the result.
-constexpr uint32_t LIMB_BASE = 1000000000;
-constexpr int LIMB_DIGITS = 9;
-constexpr int MAX_LIMBS = (MAX_EXACT_DIGITS + LIMB_DIGITS - 1) / LIMB_DIGITS;
-
-struct BigDecimal {
-    uint32_t limbs[MAX_LIMBS];
-    int count;
-};
-
-// Scaling multiplies by the largest powers of 2 and of 5 that a 32-bit
-// factor holds.
-constexpr int POWER_OF_TWO_STEP = 31;
-constexpr int POWER_OF_FIVE_STEP = 13;
-
-constexpr uint32_t power(uint32_t base, int exponent)
-{
-    uint32_t p = 1;
-    while (exponent-- > 0)
-        p *= base;
-    return p;
-}
-static_assert(uint64_t{power(5, POWER_OF_FIVE_STEP)} * 5 > UINT32_MAX);
-
-static void big_multiply(BigDecimal* n, uint32_t factor)
-{
-    uint64_t carry = 0;
-    for (int i = 0; i < n->count; i++) {
-        uint64_t product = uint64_t{n->limbs[i]} * factor + carry;
-        n->limbs[i] = static_cast<uint32_t>(product % LIMB_BASE);
-        carry = product / LIMB_BASE;
-    }
-    while (carry != 0) {
-        n->limbs[n->count++] = static_cast<uint32_t>(carry % LIMB_BASE);
-        carry /= LIMB_BASE;
-    }
-}
-
-// Writes the decimal digits of n (no leading zeros) and returns their count.
-static int big_digits(const BigDecimal* n, char* out)
-{
-    int len = 0;
-    for (int i = n->count - 1; i >= 0; i--) {
-        char chunk[LIMB_DIGITS];
-        uint32_t limb = n->limbs[i];
-        for (int k = LIMB_DIGITS - 1; k >= 0; k--) {
-            chunk[k] = static_cast<char>('0' + limb % 10);
-            limb /= 10;
-        }
-        int skip = 0;
-        if (len == 0)
-            while (skip < LIMB_DIGITS - 1 && chunk[skip] == '0')
-                skip++;
-        memcpy(out + len, chunk + skip, static_cast<size_t>(LIMB_DIGITS - skip));
-        len += LIMB_DIGITS - skip;
-    }
-    return len;
-}
-
-// The exact decimal expansion of a finite, positive double: its digits and
-// the number of them before the decimal point (0 or less for values below
-// 1). Returns the number of digits.
-static int exact_digits(double v, char* digits, int* point)
-{
-    int exponent;
-    double fraction = frexp(v, &exponent);
-    // v = mantissa * 2^exponent with an integer mantissa of 53 bits at most
-    uint64_t mantissa = static_cast<uint64_t>(ldexp(fraction, 53));
-    exponent -= 53;
-    while ((mantissa & 1) == 0) {
-        mantissa >>= 1;
-        exponent++;
-    }
-    BigDecimal n;
-    n.count = 0;
-    for (; mantissa != 0; mantissa /= LIMB_BASE)
-        n.limbs[n.count++] = static_cast<uint32_t>(mantissa % LIMB_BASE);
-    int shift = 0;
-    if (exponent >= 0) {
-        for (; exponent >= POWER_OF_TWO_STEP; exponent -= POWER_OF_TWO_STEP)
-            big_multiply(&n, power(2, POWER_OF_TWO_STEP));
-        big_multiply(&n, power(2, exponent));
-    } else {
-        // m / 2^k = m * 5^k / 10^k
-        shift = -exponent;
-        int k = shift;
-        for (; k >= POWER_OF_FIVE_STEP; k -= POWER_OF_FIVE_STEP)
-            big_multiply(&n, power(5, POWER_OF_FIVE_STEP));
-        big_multiply(&n, power(5, k));
-    }
-    int len = big_digits(&n, digits);
-    *point = len - shift;
-    return len;
-}
 
 // Keeps `keep` digits, rounding up in magnitude when the first dropped digit
 // is 5 or more. A carry out of the first digit adds one before the point.
@@ -217,11 +113,11 @@ size_t format_fixed(char* out, double v, int decimals)
     if (std::isinf(v))
         return static_cast<size_t>(p - out) + put_text(p, "inf");
 
-    char digits[MAX_LIMBS * LIMB_DIGITS];
+    char digits[DECIMAL_MAX_DIGITS];
     int len = 0;
     int point = 0;
     if (v != 0.0) {
-        len = exact_digits(std::fabs(v), digits, &point);
+        len = decimal_exact_digits(std::fabs(v), digits, &point);
         round_digits(digits, &len, &point, SIGNIFICANT_DIGITS);
         round_digits(digits, &len, &point, point + decimals);
     }

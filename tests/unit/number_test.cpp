@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <limits>
 #include <string>
 
+#include "common/decimal.h"
 #include "reader/number.h"
 
 namespace {
@@ -184,6 +186,66 @@ TEST(NumberScan, AgreesWithCorrectRoundingOnShortDecimals)
             ASSERT_TRUE(number_scan(word, static_cast<size_t>(len), &value));
             ASSERT_EQ(bits(value), bits(strtof(word, nullptr))) << word;
         }
+    }
+}
+
+// The exact decimal of a positive double, as a word: "0.DIGITS" "e" point.
+std::string exact_word(double v)
+{
+    char digits[DECIMAL_MAX_DIGITS];
+    int point;
+    int len = decimal_exact_digits(v, digits, &point);
+    return "0." + std::string(digits, static_cast<size_t>(len)) + "e" + std::to_string(point);
+}
+
+// The halfway point between two neighbouring floats decides on the last of
+// any number of digits: exactly on it goes to the even float, the least bit
+// above to the upper one, the least bit below to the lower one. Floats of
+// every size: subnormal, normal, next to the largest.
+TEST(NumberScan, HalfwayPointsDecideOnTheirLastDigit)
+{
+    std::mt19937 random(2026);
+    std::vector<float> floats = {std::numeric_limits<float>::denorm_min(), 0x1p-149f * 2, 0x1p-126f,
+                                 1.0f, 16777216.0f, std::numeric_limits<float>::max()};
+    std::uniform_int_distribution<uint32_t> any_finite(1, 0x7f7fffff);
+    for (int i = 0; i < 3000; i++) {
+        uint32_t u = any_finite(random);
+        float f;
+        memcpy(&f, &u, sizeof f);
+        floats.push_back(f);
+    }
+    for (float f : floats) {
+        float up = nextafterf(f, INF);
+        double upper = up == INF ? 0x1p128 : static_cast<double>(up);
+        std::string half = exact_word((static_cast<double>(f) + upper) / 2);
+        size_t e = half.find('e');
+        std::string above = half.substr(0, e) + std::string(30, '0') + "1" + half.substr(e);
+        // below: the digits just before the halfway point, cut short and
+        // followed by nines
+        std::string below = exact_word(static_cast<double>(f) + (upper - static_cast<double>(f)) * 0.4999);
+        float even = (bits(f) & 1) == 0 ? f : up;
+        ASSERT_EQ(bits(scan(half)), bits(even)) << half;
+        ASSERT_EQ(bits(scan(above)), bits(up)) << above;
+        ASSERT_EQ(bits(scan(below)), bits(f)) << below;
+    }
+}
+
+// Words of many digits, near nothing in particular, agree with the correctly
+// rounded C library result.
+TEST(NumberScan, LongWordsAgreeWithCorrectRounding)
+{
+    std::mt19937 random(16);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(20, 120);
+    std::uniform_int_distribution<int> exponent(-80, 60);
+    for (int i = 0; i < 20000; i++) {
+        std::string word;
+        int n = length(random);
+        for (int k = 0; k < n; k++)
+            word += static_cast<char>('0' + digit(random));
+        word.insert(static_cast<size_t>(digit(random)), ".");
+        word += "e" + std::to_string(exponent(random));
+        ASSERT_EQ(bits(scan(word)), bits(strtof(word.c_str(), nullptr))) << word;
     }
 }
 

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The same bytes on every platform: builds loopcost with Debian's cross
+# compilers for 32-bit x86, 32-bit big-endian PowerPC, big-endian s390x,
+# 64-bit ARM and Windows x86-64 (MinGW-w64), and runs each build under
+# qemu-user or wine on every end-to-end case and on large generated programs,
+# compared byte for byte with the case files and with the native build.
+#   platforms.sh NATIVE_LOOPCOST [PRESET...]
+# Needs g++-i686-linux-gnu g++-powerpc-linux-gnu g++-s390x-linux-gnu
+# g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix qemu-user wine64.
+set -u
+native=$1
+shift
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(i686 powerpc s390x aarch64 windows)
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+cases=$source_dir/tests/e2e/cases
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() {
+    local name=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else echo "FAIL $name"; failed=$((failed + 1)); fi
+}
+
+# How each preset's program runs here.
+runner() {
+    case $1 in
+        i686) echo qemu-i386 ;;
+        powerpc) echo qemu-ppc ;;
+        s390x) echo qemu-s390x ;;
+        aarch64) echo qemu-aarch64 ;;
+        windows) echo /usr/lib/wine/wine64 ;;
+    esac
+}
+
+# Large programs whose reports every build must print alike: long lists,
+# deep nests, random mixes of every kind of word and number, and words that
+# cross the reader's refills.
+python3 - "$work" <<'PYTHON'
+import random, sys
+work = sys.argv[1]
+
+def number(r):
+    k = r.randrange(9)
+    if k == 0: return str(r.randrange(-9, 100))
+    if k == 1: return "%d.%d" % (r.randrange(100), r.randrange(1000))
+    if k == 2: return "".join(r.choice("0123456789") for _ in range(r.randrange(10, 40)))
+    if k == 3: return "0." + "".join(r.choice("0123456789") for _ in range(r.randrange(10, 60)))
+    if k == 4: return "%de%d" % (r.randrange(1, 99), r.randrange(-50, 50))
+    if k == 5: return r.choice(["inf", "nan", "0x10", "3x", ".5", "5.", "-0", "1e", "+.25e+1", "abc"])
+    if k == 6: return "%.9g" % r.uniform(-1e6, 1e6)
+    if k == 7: return r.choice(["0.125", "2.5", "0.5", "-0.4", "1.000001", "0.999999", "1e-7"])
+    return str(r.randrange(1, 10))
+
+def statements(r, depth, count):
+    out = []
+    for _ in range(count):
+        if depth < 25 and r.random() < 0.25:
+            header = "n" if r.random() < 0.3 and depth < 15 else number(r)
+            out.append("LOOP " + header)
+            out.extend(statements(r, depth + 1, r.randrange(1, 6)))
+            out.append("END")
+        else:
+            out.append("OP " + number(r))
+    return out
+
+for seed in range(1, 6):
+    r = random.Random(seed)
+    words = ["BEGIN"] + statements(r, 0, 20000) + ["END"]
+    sep = lambda: r.choice([" ", "\n", "\t", "  ", "\r\n", "\f", "\v"])
+    with open("%s/random-%d" % (work, seed), "w", newline="") as f:
+        f.write("".join(w + sep() for w in words))
+
+with open(work + "/flat", "w") as f:
+    f.write("BEGIN\n" + "OP 1.5\nLOOP 3 OP 2 END\n" * 100000 + "END\n")
+with open(work + "/deep", "w") as f:
+    f.write("BEGIN\n" + "LOOP 1.0001\n" * 100000 + "OP 1\n" + "END\n" * 100001)
+with open(work + "/long-words", "w") as f:
+    f.write("BEGIN OP 0." + "3" * 1000000 + " LOOP " + "7" * 300000 + "e-299999 OP 2 END END")
+with open(work + "/long-word-error", "w") as f:
+    f.write("BEGIN OP 1 " + "x" * 700000 + " END")
+PYTHON
+
+for preset in "${presets[@]}"; do
+    echo "== $preset"
+    build=$work/build-$preset
+    if ! { cmake -S "$source_dir" -B "$build" --preset "$preset" > "$work/configure.log" 2>&1 &&
+           cmake --build "$build" --target loopcost -j 2 > "$work/build.log" 2>&1; }; then
+        cat "$work/configure.log" "$work/build.log" | tail -30
+        echo "FAIL $preset: does not build"
+        failed=$((failed + 1))
+        continue
+    fi
+    program=$build/loopcost
+    [ "$preset" = windows ] && program=$build/loopcost.exe
+    wrapper=$work/loopcost-$preset
+    printf '#!/bin/sh\nWINEDEBUG=-all exec %s %s "$@"\n' "$(runner "$preset")" "$program" > "$wrapper"
+    chmod +x "$wrapper"
+
+    check "$preset cases" "$source_dir/tests/e2e/run.sh" "$wrapper" "$cases"
+    for input in "$work"/random-* "$work"/flat "$work"/deep "$work"/long-words "$work"/long-word-error; do
+        same_as_native() {
+            "$native" < "$input" > "$work/want"
+            local want_status=$?
+            "$wrapper" < "$input" > "$work/got" 2> "$work/stderr"
+            local status=$?
+            [ "$status" = "$want_status" ] && cmp -s "$work/got" "$work/want" && [ ! -s "$work/stderr" ]
+        }
+        check "$preset $(basename "$input")" same_as_native
+    done
+    full_disk_fails() {
+        "$wrapper" < "$cases/nested.in" > /dev/full 2> /dev/null
+        [ $? = 1 ]
+    }
+    check "$preset full-disk-fails" full_disk_fails
+done
+
+echo "$passed/$((passed + failed)) passed"
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
