@@ -15,7 +15,7 @@ presets=("$@")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cases=$source_dir/tests/e2e/cases
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'wineserver -k > /dev/null 2>&1; rm -rf "$work"' EXIT
 
 passed=0
 failed=0
@@ -84,8 +84,53 @@ with open(work + "/long-word-error", "w") as f:
     f.write("BEGIN OP 1 " + "x" * 700000 + " END")
 PYTHON
 
+# wine in a prefix of its own, made before the first run so that its
+# messages about making it stay out of the checks
+export WINEPREFIX=$work/wine WINEDEBUG=-all
+start_wine() {
+    /usr/lib/wine/wine64 wineboot --init > /dev/null 2>&1
+    wineserver -p 60 > /dev/null 2>&1 || true
+}
+
+# A list that never ends, under a limit on address space or none (a 32-bit
+# build runs out of it at about 100 million nodes): "Out of memory!" alone,
+# status 1.
+out_of_memory_alone() {
+    local wrapper=$1 limit=${2:-unlimited} out
+    out=$(ulimit -v "$limit" && { echo BEGIN; yes 'OP 1'; } | "$wrapper" 2> /dev/null; echo "status ${PIPESTATUS[1]}")
+    [ "$out" = $'Out of memory!\nstatus 1' ] || { echo "got: ${out:0:200}"; return 1; }
+}
+
+# On a console (wine makes one of a terminal) a diagnostic shows a word's
+# control bytes in octal, never raw.
+console_escapes_diagnostics() {
+    printf 'BEGIN OP 1 \033]0;pwned\007 END' > "$work/control"
+    python3 - "$1" "$work/control" > "$work/console" <<'PYTHON'
+import os, pty, subprocess, sys, tty
+loopcost, program = sys.argv[1:]
+master, slave = pty.openpty()
+tty.setraw(slave)
+child = subprocess.Popen([loopcost], stdin=open(program, "rb"), stdout=slave, stderr=subprocess.DEVNULL)
+os.close(slave)
+seen = b""
+while True:
+    try:
+        chunk = os.read(master, 4096)
+    except OSError:  # the terminal has no writer left
+        break
+    if not chunk:
+        break
+    seen += chunk
+sys.stdout.buffer.write(seen)
+sys.exit(child.wait())
+PYTHON
+    [ $? = 1 ] && grep -qF "Syntax error at '\033]0;pwned\007' 14 (2)!" "$work/console" &&
+        ! grep -qF $'\033]0;pwned' "$work/console"
+}
+
 for preset in "${presets[@]}"; do
     echo "== $preset"
+    [ "$preset" = windows ] && start_wine
     build=$work/build-$preset
     if ! { cmake -S "$source_dir" -B "$build" --preset "$preset" > "$work/configure.log" 2>&1 &&
            cmake --build "$build" --target loopcost -j 2 > "$work/build.log" 2>&1; }; then
@@ -97,7 +142,7 @@ for preset in "${presets[@]}"; do
     program=$build/loopcost
     [ "$preset" = windows ] && program=$build/loopcost.exe
     wrapper=$work/loopcost-$preset
-    printf '#!/bin/sh\nWINEDEBUG=-all exec %s %s "$@"\n' "$(runner "$preset")" "$program" > "$wrapper"
+    printf '#!/bin/sh\nexec %s %s "$@"\n' "$(runner "$preset")" "$program" > "$wrapper"
     chmod +x "$wrapper"
 
     check "$preset cases" "$source_dir/tests/e2e/run.sh" "$wrapper" "$cases"
@@ -116,6 +161,13 @@ for preset in "${presets[@]}"; do
         [ $? = 1 ]
     }
     check "$preset full-disk-fails" full_disk_fails
+    case $preset in
+        i686 | powerpc) check "$preset out-of-address-space" out_of_memory_alone "$wrapper" ;;
+        windows)
+            check "$preset out-of-memory" out_of_memory_alone "$wrapper" 3000000
+            check "$preset console-escapes-diagnostics" console_escapes_diagnostics "$wrapper"
+            ;;
+    esac
 done
 
 echo "$passed/$((passed + failed)) passed"

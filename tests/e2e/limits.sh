@@ -216,6 +216,13 @@ fits_under_an_address_space_limit() {
     cmp <(ulimit -v 300000 && "$loopcost" < "$work/deep-3m") <(deep_report 3000000)
 }
 
+# A flat program of 4,200,001 nodes peaks at about 70 MB: under a limit of
+# twice that it runs, however the system places the pool as it grows.
+flat_fits_under_twice_its_peak() {
+    flat_program 2100000 > "$work/flat-2m"
+    cmp <(ulimit -v 150000 && "$loopcost" < "$work/flat-2m") <(flat_report 2100000)
+}
+
 out_of_memory() {
     local out status
     out=$(ulimit -v 300000 && "$loopcost" < "$work/flat"; echo "status $?")
@@ -236,6 +243,7 @@ check closed-pipe-fails closed_pipe_fails
 # address sanitizer reserves more address space than any small limit allows
 if [ -z "${LOOPCOST_SANITIZED:-}" ]; then
     check fits-under-an-address-space-limit fits_under_an_address_space_limit
+    check flat-fits-under-twice-its-peak flat_fits_under_twice_its_peak
     check out-of-memory out_of_memory
 fi
 
