@@ -48,7 +48,11 @@ static void fail(const char* why, const RunResult& run)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RunResult run = run_in_process(std::string(reinterpret_cast<const char*>(data), size));
+    // The read size comes from the input without taking a byte of it: whole
+    // buffers for one length in four, else 1 to 16 bytes by the last byte,
+    // so that small inputs reach the refill paths too.
+    size_t read_size = size % 4 == 0 ? 0 : size_t{data[size - 1]} % 16 + 1;
+    RunResult run = run_in_process(std::string(reinterpret_cast<const char*>(data), size), read_size);
     if (run.status == 0 && !is_report(run.output))
         fail("status 0 without a complete report", run);
     if (run.status == 1 && !is_diagnostic(run.output))

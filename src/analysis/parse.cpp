@@ -121,6 +121,14 @@ static int32_t diagnostic_number(TokenKind kind, float value)
     return static_cast<int32_t>(value);
 }
 
+// Every diagnostic ends the run here: the word that it shows is the
+// current token, and the input is left just after it.
+[[noreturn]] static void fail()
+{
+    token_give_back();
+    loopcost_exit(1);
+}
+
 // "Syntax error at 'TEXT' KIND (NO)!"
 [[noreturn]] static void syntax_error(int number, TokenKind kind, TokenText text)
 {
@@ -131,7 +139,7 @@ static int32_t diagnostic_number(TokenKind kind, float value)
     out_str(" (");
     out_int(number);
     out_str(")!\n");
-    loopcost_exit(1);
+    fail();
 }
 
 // "Syntax error at TEXT KIND num=VALUE!(5)"
@@ -144,11 +152,15 @@ static int32_t diagnostic_number(TokenKind kind, float value)
     out_str(" num=");
     out_int(diagnostic_number(kind, value));
     out_str("!(5)\n");
-    loopcost_exit(1);
+    fail();
 }
 
-// Looks at the current token only: syntax error `number` unless it is the
-// one wanted.
+// The current token is looked at before it is consumed, so that an answer
+// comes as soon as the word that decides it is complete, without waiting
+// for the next one.
+
+// Looks at the current token: syntax error `number` unless it is the one
+// wanted.
 static void check(TokenKind wanted, int number)
 {
     TokenText text = END_OF_INPUT;
@@ -158,15 +170,18 @@ static void check(TokenKind wanted, int number)
         syntax_error(number, kind, text);
 }
 
-// Consumes the current token: syntax error `number` unless it is the one
-// wanted.
+static void next()
+{
+    TokenText text;
+    float value;
+    token_next(&text, &value);
+}
+
+// check, then consumes the token.
 static void checknext(TokenKind wanted, int number)
 {
-    TokenText text = END_OF_INPUT;
-    float value;
-    TokenKind kind = token_next(&text, &value);
-    if (kind != wanted)
-        syntax_error(number, kind, text);
+    check(wanted, number);
+    next();
 }
 
 static TokenKind current_kind()
@@ -278,16 +293,14 @@ static NodeIndex open_loop()
 // The loop's cost: the body's cost times n, or times the count.
 static CostPoly close_loop(NodeIndex index, CostPoly body)
 {
-    checknext(TOK_END, 4);
+    check(TOK_END, 4);
     const StmtNode* loop = stmt_node(index);
-    if (loop->kind == LOOP_STMT1) {
-        if (body.degree >= MAX_N_NESTING) {
-            out_str("Too many nested loops over n: at most 19 are supported!\n");
-            loopcost_exit(1);
-        }
-        return poly_times_n(body);
+    if (loop->kind == LOOP_STMT1 && body.degree >= MAX_N_NESTING) {
+        out_str("Too many nested loops over n: at most 19 are supported!\n");
+        fail();
     }
-    return poly_scale(body, loop->value);
+    next();
+    return loop->kind == LOOP_STMT1 ? poly_times_n(body) : poly_scale(body, loop->value);
 }
 
 // operation = "OP" cost
@@ -296,9 +309,10 @@ static NodeIndex parse_op()
 {
     TokenText text = END_OF_INPUT;
     float value = 0.0f;
-    TokenKind kind = token_next(&text, &value);
+    TokenKind kind = token_peek(&text, &value);
     if (kind != TOK_OP)
         statement_error(kind, text, value);
+    next();
     float cost = 0.0f;
     token_next(&text, &cost);
     NodeIndex op = stmt_node_new(OP_STMT);

@@ -13,6 +13,8 @@ void loopcost_run()
     NodeIndex root = NO_NODE;
     token_prime();
     CostPoly poly = parse_program(&root);
+    // the input goes on just after the closing END
+    token_give_back();
     // the report is whole or absent: nothing is allocated once it has begun
     print_reserve(parse_depth());
     print_complexity(poly);

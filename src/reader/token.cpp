@@ -25,6 +25,12 @@ static TokenKind kinds[2] = {TOK_N, TOK_N};
 static float values[2];
 static TokenText texts[2] = {{"", 0}, {"", 0}};
 static TextBuffer owned[2];
+// Whether the slot's text lies in its own buffer rather than in the input
+// buffer, where the next refill overwrites it.
+static bool text_owned[2] = {true, true};
+// Where each slot's word ends in the input as a whole: past the word and
+// the one white-space byte that ended it.
+static uint64_t word_ends[2];
 static int current = 1;
 
 static int input_fd = 0;
@@ -34,7 +40,10 @@ constexpr size_t WORD_PADDING = 8;
 static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING];
 static size_t input_pos;
 static size_t input_len;
+static uint64_t input_base;  // bytes read before the buffer's first
 static bool input_ended;
+// How much one read asks for: a whole buffer, except in tests.
+static size_t read_size = INPUT_BUFFER_SIZE;
 
 // White space: space, tab, line feed, vertical tab, form feed, carriage
 // return.
@@ -56,12 +65,6 @@ static bool is_space(unsigned char c)
     return SPACES.is_space[c];
 }
 
-static bool in_input(const char* text)
-{
-    const char* start = reinterpret_cast<const char*>(input);
-    return text >= start && text < start + sizeof input;
-}
-
 static void text_reserve(TextBuffer* text, size_t len)
 {
     if (len > SIZE_MAX / 2 - WORD_PADDING)
@@ -81,13 +84,14 @@ static void use_owned_text(int slot, size_t len)
 {
     memset(owned[slot].data + len, 0, WORD_PADDING);
     texts[slot] = {owned[slot].data, len};
+    text_owned[slot] = true;
 }
 
 // Moves the slot's text out of the input buffer into its own buffer.
 static void keep_text(int slot)
 {
     TokenText text = texts[slot];
-    if (!in_input(text.data))
+    if (text_owned[slot])
         return;
     text_reserve(&owned[slot], text.len);
     memcpy(owned[slot].data, text.data, text.len);
@@ -102,11 +106,12 @@ static bool refill(int keep_slot)
     keep_text(keep_slot);
     if (input_ended)
         return false;
-    ptrdiff_t n = plat_read(input_fd, input, INPUT_BUFFER_SIZE);
+    ptrdiff_t n = plat_read(input_fd, input, read_size);
     if (n <= 0) {
         input_ended = true;
         return false;
     }
+    input_base += input_len;
     input_pos = 0;
     input_len = static_cast<size_t>(n);
     return true;
@@ -175,6 +180,8 @@ static bool read_word(int slot)
     input_pos = end;
     if (end < input_len) {
         texts[slot] = {reinterpret_cast<const char*>(input + start), end - start};
+        text_owned[slot] = false;
+        word_ends[slot] = input_base + end + 1;
         return true;
     }
     // the word goes on past what has been read: gather it in the slot's own
@@ -192,6 +199,8 @@ static bool read_word(int slot)
         end = input_pos = word_end(0);
     }
     use_owned_text(slot, len);
+    // ended by white space, or by the end of the input
+    word_ends[slot] = input_base + end + (end < input_len ? 1 : 0);
     return true;
 }
 
@@ -306,6 +315,21 @@ void token_prime()
     token_next(&text, &value);
 }
 
+void token_give_back()
+{
+    // at the end of input everything has been used
+    if (kinds[current] == TOK_EOF)
+        return;
+    uint64_t read = input_base + input_len;
+    if (plat_unread(input_fd, read - word_ends[current]))
+        input_ended = true;  // what follows is no longer this reader's
+}
+
+void token_set_read_size(size_t size)
+{
+    read_size = size == 0 || size > INPUT_BUFFER_SIZE ? INPUT_BUFFER_SIZE : size;
+}
+
 void token_release()
 {
     for (TextBuffer& text : owned) {
@@ -313,6 +337,7 @@ void token_release()
         text = TextBuffer{};
     }
     texts[0] = texts[1] = TokenText{"", 0};
+    text_owned[0] = text_owned[1] = true;  // a text of no bytes, which no refill touches
 }
 
 void token_reset(int fd)
@@ -323,5 +348,7 @@ void token_reset(int fd)
     current = 1;
     input_fd = fd;
     input_pos = input_len = 0;
+    input_base = 0;
+    word_ends[0] = word_ends[1] = 0;
     input_ended = false;
 }

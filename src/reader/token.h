@@ -25,7 +25,17 @@ TokenKind token_peek(TokenText* text_out, float* value_out);
 // Reads the first word, so that it is the current token when parsing starts.
 void token_prime();
 
+// Leaves the input's position just past the current token's word and the
+// white-space byte after it, where the input is a file that can seek: a
+// command that reads the same file next starts there. A pipe or a terminal
+// cannot give back what was read ahead.
+void token_give_back();
+
 // Starts the reader afresh on another input (standard input by default).
 void token_reset(int fd);
 // Releases the reader's text buffers.
 void token_release();
+
+// Tests only: each read asks for at most `size` bytes (0 for a whole
+// buffer), so that words cross refills every few bytes.
+void token_set_read_size(size_t size);

@@ -54,8 +54,12 @@ constexpr double FAST_LIMIT = 1e13;
 // value.
 static bool format_float_quickly(char* out, double v, int decimals, size_t* len)
 {
+    // in range first: converting a double beyond the float range is
+    // undefined
+    if (!(std::fabs(v) < FAST_LIMIT))
+        return false;
     float f = static_cast<float>(v);
-    if (static_cast<double>(f) != v || !(std::fabs(v) < FAST_LIMIT))
+    if (static_cast<double>(f) != v)
         return false;
     uint32_t bits;
     memcpy(&bits, &f, sizeof bits);

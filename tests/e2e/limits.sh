@@ -95,6 +95,13 @@ huge_exponent_stays_huge() {
         <(printf 'Time complexity: inf\n\nPostorder: \n   OP-Stmt inf, Stmtlist\n\nInorder: \n   OP-Stmt inf, Stmtlist\n')
 }
 
+# A word of 2^32 + 1 digits, streamed through a pipe: no count of its
+# digits wraps (about 30 s and 4 GB).
+word_beyond_32_bits() {
+    cmp <({ printf 'BEGIN OP 1'; head -c 4294967296 /dev/zero | tr '\0' 0; printf 'e-4294967296 END'; } | "$loopcost") \
+        <(printf 'Time complexity: 1.00\n\nPostorder: \n   OP-Stmt 1.00, Stmtlist\n\nInorder: \n   OP-Stmt 1.00, Stmtlist\n')
+}
+
 # Standard input is a pipe that the parent made non-blocking, and the
 # program arrives slowly: the reader waits for it. The pipe's flags stay.
 non_blocking_input() {
@@ -153,6 +160,70 @@ report_before_end_of_input() {
     kill "$writer" 2>/dev/null
     writer=""
     [ "$status" = 0 ] && cmp -s "$work/pipe.out" <(printf 'Time complexity: 1.00\n\nPostorder: \n   OP-Stmt 1.00, Stmtlist\n\nInorder: \n   OP-Stmt 1.00, Stmtlist\n')
+}
+
+# Every answer comes as soon as the word that decides it is complete (white
+# space after it), while the writer still holds the pipe open: each
+# diagnostic that can occur, the nesting limit and the report.
+answers_before_end_of_input() {
+    python3 - "$loopcost" <<'PYTHON'
+import os, subprocess, sys, time
+loopcost = sys.argv[1]
+loops = "LOOP n " * 20 + "OP 1 "
+cases = [
+    (b"foo ", b"Syntax error at 'foo' 14 (1)!\n", 1),
+    (b"BEGIN OP 1 foo ", b"Syntax error at 'foo' 14 (2)!\n", 1),
+    (b"BEGIN LOOP 3 OP 1 foo ", b"Syntax error at 'foo' 14 (4)!\n", 1),
+    (b"BEGIN LOOP n OP 1 foo ", b"Syntax error at 'foo' 14 (4)!\n", 1),
+    (b"BEGIN foo ", b"Syntax error at foo 14 num=0!(5)\n", 1),
+    (b"BEGIN LOOP 3 foo ", b"Syntax error at foo 14 num=0!(5)\n", 1),
+    (b"BEGIN 7 ", b"Syntax error at 7 14 num=7!(5)\n", 1),
+    (("BEGIN " + loops + "END " * 19 + "END\n").encode(),
+     b"Too many nested loops over n: at most 19 are supported!\n", 1),
+    (b"BEGIN OP 1 END\n",
+     b"Time complexity: 1.00\n\nPostorder: \n   OP-Stmt 1.00, Stmtlist\n\nInorder: \n   OP-Stmt 1.00, Stmtlist\n", 0),
+]
+failed = False
+for program, want, want_status in cases:
+    child = subprocess.Popen([loopcost], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    child.stdin.write(program)
+    child.stdin.flush()
+    start = time.monotonic()
+    try:
+        status = child.wait(timeout=1)
+    except subprocess.TimeoutExpired:
+        print("no answer within a second for", program[:60])
+        child.kill()
+        child.wait()
+        failed = True
+        continue
+    out = child.stdout.read()
+    child.stdin.close()
+    if status != want_status or out != want:
+        print("for", program[:60], "got", status, out[:200])
+        failed = True
+sys.exit(1 if failed else 0)
+PYTHON
+}
+
+# A command that reads the same file next starts just after what loopcost
+# used: the word that decided its answer and the white-space byte after it.
+# The rest may lie far beyond the first read.
+leaves_the_rest_of_a_file() {
+    local rest
+    rest=$(head -c 300000 /dev/zero | tr '\0' x)
+    printf 'BEGIN OP 1 END\nsecond line\n' > "$work/shared"
+    [ "$({ "$loopcost" > /dev/null; cat; } < "$work/shared")" = "second line" ] || return 1
+    printf 'BEGIN OP 1 foo bar baz' > "$work/shared"
+    [ "$({ "$loopcost" > /dev/null; cat; } < "$work/shared")" = "bar baz" ] || return 1
+    printf 'BEGIN LOOP 2 OP 1 END END\t%s END' "$rest" > "$work/shared"
+    [ "$({ "$loopcost" > /dev/null; cat; } < "$work/shared")" = "$rest END" ] || return 1
+    # a word that ends the file, with no white space after it
+    printf 'BEGIN OP 1 END' > "$work/shared"
+    [ -z "$({ "$loopcost" > /dev/null; cat; } < "$work/shared")" ] || return 1
+    # a diagnostic whose word crosses the first read
+    printf 'BEGIN OP 1 %s END tail' "$rest" > "$work/shared"
+    [ "$({ "$loopcost" > /dev/null; cat; } < "$work/shared")" = "END tail" ]
 }
 
 # Runs loopcost with standard output on a pseudo-terminal in raw mode (no
@@ -236,6 +307,8 @@ check non-blocking-input non_blocking_input
 check non-blocking-output non_blocking_output
 check arguments-change-nothing arguments_change_nothing
 check report-before-end-of-input report_before_end_of_input
+check answers-before-end-of-input answers_before_end_of_input
+check leaves-the-rest-of-a-file leaves_the_rest_of_a_file
 check diagnostic-on-a-terminal-is-escaped diagnostic_on_a_terminal_is_escaped
 check full-disk-fails full_disk_fails
 check full-disk-fails-after-a-diagnostic full_disk_fails_after_a_diagnostic
@@ -245,6 +318,7 @@ if [ -z "${LOOPCOST_SANITIZED:-}" ]; then
     check fits-under-an-address-space-limit fits_under_an_address_space_limit
     check flat-fits-under-twice-its-peak flat_fits_under_twice_its_peak
     check out-of-memory out_of_memory
+    check word-beyond-32-bits word_beyond_32_bits
 fi
 
 echo "$passed/$((passed + failed)) passed"

@@ -7,6 +7,7 @@
 
 #include "common/exit.h"
 #include "driver/run.h"
+#include "reader/token.h"
 
 static jmp_buf run_ended;
 static int run_status;
@@ -34,7 +35,7 @@ static void rewrite(int fd, const char* data, size_t size)
     }
 }
 
-RunResult run_in_process(const std::string& input)
+RunResult run_in_process(const std::string& input, size_t read_size)
 {
     if (input_fd < 0) {
         input_fd = memfd_create("loopcost-input", 0);
@@ -45,6 +46,7 @@ RunResult run_in_process(const std::string& input)
     rewrite(input_fd, input.data(), input.size());
     rewrite(output_fd, nullptr, 0);
     loopcost_reset(input_fd, output_fd);
+    token_set_read_size(read_size);
     loopcost_set_exit_handler(end_run);
 
     run_status = -1;
@@ -59,5 +61,6 @@ RunResult run_in_process(const std::string& input)
         result.output.append(chunk, static_cast<size_t>(n));
     // a run that ended early leaves its tree and stacks behind
     loopcost_reset(0, 1);
+    token_set_read_size(0);
     return result;
 }

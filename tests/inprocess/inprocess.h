@@ -9,4 +9,6 @@ struct RunResult {
     std::string output;
 };
 
-RunResult run_in_process(const std::string& input);
+// read_size: how much each read of the input asks for (0 for a whole
+// buffer), so that refills come every few bytes.
+RunResult run_in_process(const std::string& input, size_t read_size = 0);

@@ -1,11 +1,13 @@
 #include "support.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
 
 #include "common/output.h"
 #include "driver/run.h"
+#include "reader/token.h"
 
 void reader_use_text(const std::string& text)
 {
@@ -16,7 +18,14 @@ void reader_use_text(const std::string& text)
     rewind(file);
     // the descriptor stays open for the rest of the test run
     loopcost_reset(dup(fileno(file)), 1);
+    token_set_read_size(test_read_size());
     fclose(file);
+}
+
+size_t test_read_size()
+{
+    const char* size = getenv("LOOPCOST_TEST_READ_SIZE");
+    return size != nullptr ? strtoul(size, nullptr, 10) : 0;
 }
 
 static FILE* capture;

@@ -14,8 +14,12 @@ CostPoly poly_of(std::initializer_list<float> coefs);
 std::vector<float> coefs(const CostPoly& p);
 
 // Starts every module afresh, the token reader on a file that holds the
-// text and then ends.
+// text and then ends, read test_read_size() bytes at a time.
 void reader_use_text(const std::string& text);
+// The read size that the test run was started with: LOOPCOST_TEST_READ_SIZE
+// in its environment, so that the reader's and parser's tests run again
+// with refills every few bytes; 0 (a whole buffer) when unset.
+size_t test_read_size();
 
 // Sends the program's output to a temporary file until stop_capture, which
 // returns what was printed.
