@@ -183,7 +183,7 @@ int main(int argc, char** argv)
 
     printf("%-5s %7s %9s %9s %8s %10s %8s %8s %8s\n", "shape", "MB", "in MB/s", "out MB/s", "ns/word",
            "bytes/node", "s", "wc -w s", "x wc -w");
-    double flat_ns_per_byte_small = 0, flat_ns_per_byte_large = 0;
+    double flat_seconds_per_mb_small = 0, flat_seconds_per_mb_large = 0;
     std::vector<std::string> at_50;
     for (const char* shape : {"flat", "wide", "deep"}) {
         for (double mb : {1.0, 10.0, 50.0, 100.0}) {
@@ -219,9 +219,9 @@ int main(int argc, char** argv)
             }
             if (strcmp(shape, "flat") == 0) {
                 if (mb == 1.0)
-                    flat_ns_per_byte_small = lc / in_real_mb;
+                    flat_seconds_per_mb_small = lc / in_real_mb;
                 if (mb == max_mb || mb == 100.0)
-                    flat_ns_per_byte_large = lc / in_real_mb;
+                    flat_seconds_per_mb_large = lc / in_real_mb;
             }
             unlink(p.path.c_str());
         }
@@ -232,8 +232,8 @@ int main(int argc, char** argv)
         for (const std::string& line : at_50)
             printf("%s\n", line.c_str());
     }
-    if (flat_ns_per_byte_small > 0 && flat_ns_per_byte_large > 0)
+    if (flat_seconds_per_mb_small > 0 && flat_seconds_per_mb_large > 0)
         printf("flat time per byte, largest over 1 MB: %.2f (target at most 1.5)\n",
-               flat_ns_per_byte_large / flat_ns_per_byte_small);
+               flat_seconds_per_mb_large / flat_seconds_per_mb_small);
     return 0;
 }

@@ -3,24 +3,10 @@
 // closed), operation.
 //
 // Lists and loops nest without using the call stack: parse_stmtlist keeps
-// one frame per open list on an explicit stack,
-//
-//     frame   last ─right→ … ─right→ first      the list's nodes so far,
-//             loop                              linked backwards while open;
-//                                               the loop whose body it is
-//
-// A list's cost is its first statement's cost plus the cost of the rest,
-// c1 + (c2 + (… + ck)). Float addition is not associative, so that order is
-// part of the result: the sum must start at the list's end. The backward
-// chain gives exactly that order when the list's "END" arrives, and the one
-// pass that sums along it turns it forwards. An operation's cost is read
-// from its node; a finished loop's cost waits on a stack of its own, met
-// again in the reverse of the order it was pushed.
-//
-// Nodes link by index: each rule returns the node that it made, and its
-// caller links it. A list's later nodes are linked forwards when the list
-// closes. A syntax error ends the run at once; nothing that was built is
-// looked at again.
+// one frame per open list on an explicit stack (ListFrame). Nodes link by
+// index: each rule returns the node that it made, and its caller links it.
+// A syntax error ends the run at once; nothing that was built is looked at
+// again.
 #include "analysis/parse.h"
 
 #include <cstdint>
@@ -33,7 +19,11 @@
 #include "common/stack.h"
 #include "reader/token.h"
 
-// One open statement list.
+// One open statement list:
+//
+//     last ─right→ … ─right→ first      the list's nodes so far, linked
+//     loop                              backwards while it is open; the
+//                                       loop whose body it is
 struct ListFrame {
     NodeIndex last;  // the list's latest STMTLIST node; right links run back
     NodeIndex loop;  // the loop whose body this is; none for the program
@@ -47,7 +37,7 @@ static Stack<float> costs;
 // The most lists open at once in the last parse.
 static size_t deepest;
 
-static const TokenText END_OF_INPUT = {"end of input", 12};
+static const TokenText END_OF_INPUT = token_text("end of input");
 
 // The deepest nest of loops over n whose cost a CostPoly holds.
 constexpr int MAX_N_NESTING = MAX_COEFS - 1;
@@ -57,11 +47,6 @@ void parse_release()
 {
     stack_free(&frames);
     stack_free(&costs);
-}
-
-size_t parse_depth()
-{
-    return deepest;
 }
 
 // A cost takes the stack's room for its used coefficients and its degree,
@@ -207,8 +192,13 @@ static NodeIndex open_list(NodeIndex loop)
     return first;
 }
 
-// The cost of a finished list, summed from its end towards its start along
-// the backward chain, which the same pass turns forwards.
+// The cost of a finished list: its first statement's cost plus the cost of
+// the rest, c1 + (c2 + (… + ck)). Float addition is not associative, so
+// that order is part of the result: the sum starts at the list's end. The
+// backward chain gives exactly that order, and the one pass that sums along
+// it turns it forwards. An operation's cost is read from its node; a
+// finished loop's cost waits on the costs stack, met again in the reverse
+// of the order it was pushed.
 static CostPoly close_list(NodeIndex last)
 {
     CostPoly sum = statement_cost(last);
@@ -263,14 +253,16 @@ static CostPoly parse_stmtlist(NodeIndex* root)
 }
 
 // program = "BEGIN" statement-list "END"
-CostPoly parse_program(NodeIndex* root)
+ParseResult parse_program()
 {
+    ParseResult result = {};
     deepest = 0;
     checknext(TOK_BEGIN, 1);
-    CostPoly cost = parse_stmtlist(root);
+    result.cost = parse_stmtlist(&result.root);
     check(TOK_END, 2);  // looked at only: nothing after it is read
+    result.depth = deepest;
     parse_release();
-    return cost;
+    return result;
 }
 
 // loop = "LOOP" header statement-list "END"

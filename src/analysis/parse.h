@@ -7,14 +7,17 @@
 
 #include "common/types.h"
 
-// program = "BEGIN" statement-list "END"
-// Stores the root list into *root and returns the program's cost. The
-// closing "END" is only looked at; nothing after it is read.
-CostPoly parse_program(NodeIndex* root);
+// What parsing a program hands back.
+struct ParseResult {
+    CostPoly cost;   // the program's cost
+    NodeIndex root;  // the tree's root list
+    size_t depth;    // the deepest nesting of lists, the program's own list
+                     // counting as one: what the walks over the tree need
+};
 
-// The deepest nesting of lists in the last program parsed, the program's
-// own list counting as one: what the walks over its tree need.
-size_t parse_depth();
+// program = "BEGIN" statement-list "END"
+// The closing "END" is only looked at; nothing after it is read.
+ParseResult parse_program();
 
 // Releases the parser's work stacks (after an interrupted parse).
 void parse_release();

@@ -20,17 +20,12 @@ void stmt_pool_grow()
     stmt_pool.capacity = pool_space.size / sizeof(StmtNode);
 }
 
-void stmt_tree_free(NodeIndex)
-{
-    stmt_pool_release();
-}
-
 size_t stmt_nodes_live()
 {
     return stmt_pool.used > FIRST_INDEX ? stmt_pool.used - FIRST_INDEX : 0;
 }
 
-void stmt_pool_release()
+void stmt_tree_free()
 {
     mem_span_free(&pool_space);
     stmt_pool = NodePool{};

@@ -55,13 +55,11 @@ inline NodeIndex stmt_node_new(int kind)
     stmt_pool.nodes[index] = StmtNode{kind, 0.0f, NO_NODE, NO_NODE};
     return index;
 }
-// Releases the tree whose root this is, and with it the pool: every node
-// made since the pool was last released.
-void stmt_tree_free(NodeIndex root);
+// Releases the tree, the whole pool at once: every node made since it was
+// last released (after a run that ended early, too).
+void stmt_tree_free();
 // Nodes made since the pool was last released.
 size_t stmt_nodes_live();
-// Gives the pool back (after a run that ended early, too).
-void stmt_pool_release();
 
 // Turns a chain of right links around in place: visit sees each node's
 // index in the chain's order, before its link turns. Returns the new head,

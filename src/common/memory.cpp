@@ -4,26 +4,24 @@
 #include <cstring>
 
 #include "common/exit.h"
+#include "common/fault.h"
 #include "common/output.h"
 
-static uint64_t allocations;
-static uint64_t failing_allocation;  // 0: none is injected
+static FaultPoint allocation_fault;
 
 void mem_fail_at(uint64_t k)
 {
-    failing_allocation = k;
-    allocations = 0;
+    fault_set(&allocation_fault, k);
 }
 
 uint64_t mem_allocations()
 {
-    return allocations;
+    return allocation_fault.count;
 }
 
-// Counts an allocation; true when it is the one that must fail.
 static bool injected_failure()
 {
-    return ++allocations == failing_allocation;
+    return fault_hit(&allocation_fault);
 }
 
 void mem_out_of_memory()

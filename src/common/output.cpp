@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "common/fault.h"
 #include "common/platform.h"
 
 OutputBuffer out_buffer;
 static int out_fd = 1;
 static bool out_broken;
 static bool out_terminal;
-static uint64_t writes_until_failure;  // 0: none is injected
+static FaultPoint write_fault;
 
 void out_set_fd(int fd)
 {
@@ -22,12 +23,12 @@ void out_set_fd(int fd)
 
 void out_fail_write_at(uint64_t k)
 {
-    writes_until_failure = k;
+    fault_set(&write_fault, k);
 }
 
 static ptrdiff_t write_some(const char* bytes, size_t len)
 {
-    if (writes_until_failure != 0 && --writes_until_failure == 0)
+    if (fault_hit(&write_fault))
         return -1;
     return plat_write(out_fd, bytes, len);
 }

@@ -10,16 +10,15 @@
 
 void loopcost_run()
 {
-    NodeIndex root = NO_NODE;
     token_prime();
-    CostPoly poly = parse_program(&root);
+    ParseResult program = parse_program();
     // the input goes on just after the closing END
     token_give_back();
     // the report is whole or absent: nothing is allocated once it has begun
-    print_reserve(parse_depth());
-    print_complexity(poly);
-    print_listings(root);
-    stmt_tree_free(root);
+    print_reserve(program.depth);
+    print_complexity(program.cost);
+    print_listings(program.root);
+    stmt_tree_free();
     print_release();
     token_release();
     loopcost_exit(0);
@@ -31,5 +30,5 @@ void loopcost_reset(int in_fd, int out_fd)
     out_set_fd(out_fd);
     parse_release();
     print_release();
-    stmt_pool_release();
+    stmt_tree_free();
 }

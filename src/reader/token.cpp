@@ -117,9 +117,6 @@ static bool refill(int keep_slot)
     return true;
 }
 
-// The buffer's bytes are chars, which may alias anything, so the scans keep
-// their place in locals.
-
 // Where the white space that starts at `from` ends in the buffer.
 static size_t space_end(size_t from)
 {
@@ -276,8 +273,8 @@ static inline void read_slot(int slot)
     }
 }
 
-// The one operation behind the three below, inlined into each of them so
-// that looking stays a few loads.
+// The one operation behind token_next and token_peek, inlined into each of
+// them so that looking stays a few loads.
 static inline TokenKind fetch(int advance, TokenText* text_out, float* value_out)
 {
     int slot = current;
@@ -291,11 +288,6 @@ static inline TokenKind fetch(int advance, TokenText* text_out, float* value_out
     if (advance)
         current = 1 - slot;
     return kinds[slot];
-}
-
-TokenKind token_fetch(int advance, TokenText* text_out, float* value_out)
-{
-    return advance ? fetch(1, text_out, value_out) : fetch(0, text_out, value_out);
 }
 
 TokenKind token_next(TokenText* text_out, float* value_out)

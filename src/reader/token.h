@@ -16,10 +16,16 @@ struct TokenText {
     size_t len;
 };
 
-// Looks at (advance 0) or consumes (advance 1) the current token. The text
-// and, for a number, the value are written through the pointers; at end of
-// input neither is written.
-TokenKind token_fetch(int advance, TokenText* text_out, float* value_out);
+// A literal as a token's text.
+template <size_t N>
+constexpr TokenText token_text(const char (&literal)[N])
+{
+    return {literal, N - 1};
+}
+
+// Consumes (token_next) or looks at (token_peek) the current token and
+// returns its kind. The text and, for a number, the value are written
+// through the pointers; at end of input neither is written.
 TokenKind token_next(TokenText* text_out, float* value_out);
 TokenKind token_peek(TokenText* text_out, float* value_out);
 // Reads the first word, so that it is the current token when parsing starts.

@@ -48,6 +48,23 @@ static size_t put_text(char* out, const char* text)
 // scaled value is rounded directly.
 constexpr double FAST_LIMIT = 1e13;
 
+// A float's fields: the stored significand bits below the exponent bits.
+constexpr int FLOAT_FRACTION_BITS = std::numeric_limits<float>::digits - 1;  // 23
+constexpr uint32_t FLOAT_FRACTION_MASK = (uint32_t{1} << FLOAT_FRACTION_BITS) - 1;
+constexpr uint32_t FLOAT_HIDDEN_BIT = uint32_t{1} << FLOAT_FRACTION_BITS;
+constexpr uint32_t FLOAT_EXPONENT_MASK = 0xffu;  // 8 bits, all ones for infinities and NaN
+constexpr int FLOAT_BIAS = std::numeric_limits<float>::max_exponent - 1;  // 127
+// A subnormal is its fraction times 2^-149; a normal float with biased
+// exponent B is its significand times 2^(B - 150).
+constexpr int SUBNORMAL_EXPONENT = std::numeric_limits<float>::min_exponent - std::numeric_limits<float>::digits;
+constexpr int NORMAL_EXPONENT_OFFSET = FLOAT_BIAS + FLOAT_FRACTION_BITS;
+static_assert(SUBNORMAL_EXPONENT == -149 && NORMAL_EXPONENT_OFFSET == 150);
+static_assert(FLOAT_EXPONENT_MASK == (uint32_t{2} * FLOAT_BIAS + 1));
+// The scaled significand, at most 2^24 * 100, has fewer bits than this: a
+// larger shift leaves less than a half.
+constexpr int SCALED_BITS = std::numeric_limits<float>::digits + 7;
+static_assert((uint64_t{1} << std::numeric_limits<float>::digits) * 100 < (uint64_t{1} << SCALED_BITS));
+
 // The common case: v is a float of moderate size. It is M * 2^E with M below
 // 2^24, so v scaled by 10^decimals is an integer plus a binary fraction,
 // rounded here with a half going away from zero. False when v is not such a
@@ -63,25 +80,25 @@ static bool format_float_quickly(char* out, double v, int decimals, size_t* len)
         return false;
     uint32_t bits;
     memcpy(&bits, &f, sizeof bits);
-    uint32_t biased = (bits >> 23) & 0xff;
-    uint64_t mantissa = bits & 0x7fffff;
-    int exponent = -149;
+    uint32_t biased = (bits >> FLOAT_FRACTION_BITS) & FLOAT_EXPONENT_MASK;
+    uint64_t mantissa = bits & FLOAT_FRACTION_MASK;
+    int exponent = SUBNORMAL_EXPONENT;
     if (biased != 0) {
-        mantissa |= 0x800000;
-        exponent = static_cast<int>(biased) - 150;
+        mantissa |= FLOAT_HIDDEN_BIT;
+        exponent = static_cast<int>(biased) - NORMAL_EXPONENT_OFFSET;
     }
     uint64_t unit = decimals == 2 ? 100 : decimals == 1 ? 10 : 1;
     uint64_t scaled = mantissa * unit;
     uint64_t units;  // |v| * unit, rounded
     if (exponent >= 0) {
         units = scaled << exponent;
-    } else if (exponent > -40) {
+    } else if (-exponent <= SCALED_BITS) {
         int shift = -exponent;
         units = scaled >> shift;
         if (((scaled >> (shift - 1)) & 1) != 0)
             units++;
     } else {
-        units = 0;  // far below a half
+        units = 0;  // below a half
     }
     char digits[24];
     char* end = digits + sizeof digits;

@@ -50,6 +50,10 @@ struct CachedLabel {
     LabelText label;
 };
 constexpr int LABEL_CACHE_BITS = 6;
+// Fibonacci hashing: 2^32 divided by the golden ratio spreads the values'
+// bits into the top bits, which pick the slot.
+constexpr uint32_t FIBONACCI_MULTIPLIER = static_cast<uint32_t>(4294967296.0 / 1.6180339887498949);
+static_assert(FIBONACCI_MULTIPLIER == 0x9e3779b9u);
 static CachedLabel label_cache[1 << LABEL_CACHE_BITS];
 
 // Formats the node's label into the slot.
@@ -69,7 +73,7 @@ static inline const LabelText* label_of(const StmtNode* node)
         return &kind.label;
     uint32_t bits;
     memcpy(&bits, &node->value, sizeof bits);
-    uint32_t hash = (bits ^ static_cast<uint32_t>(node->kind)) * 0x9e3779b1u;
+    uint32_t hash = (bits ^ static_cast<uint32_t>(node->kind)) * FIBONACCI_MULTIPLIER;
     CachedLabel* slot = &label_cache[hash >> (32 - LABEL_CACHE_BITS)];
     if (slot->kind != node->kind || slot->bits != bits)
         fill_label(slot, node, bits);
@@ -89,8 +93,12 @@ static ListingPlace place_at(int64_t index)
     return {index, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line};
 }
 
-// separators, line break and label
-constexpr size_t ENTRY_MAX = 2 + 4 + LABEL_TEXT_SIZE;
+constexpr char SEPARATOR[] = ", ";
+constexpr char LINE_BREAK[] = "\n   ";  // and the three spaces of the indent
+constexpr size_t SEPARATOR_LEN = sizeof SEPARATOR - 1;
+constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
+// the most that one entry writes: separator, line break and label
+constexpr size_t ENTRY_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + LABEL_TEXT_SIZE;
 
 // ", " after the first entry, a line break and three spaces before every
 // fifth (the first included), then the label: built straight into the
@@ -99,12 +107,12 @@ static inline void put_entry(ListingPlace* place, const LabelText* label)
 {
     char* p = out_reserve(ENTRY_MAX);
     if (place->entries != 0) {
-        memcpy(p, ", ", 2);
-        p += 2;
+        memcpy(p, SEPARATOR, SEPARATOR_LEN);
+        p += SEPARATOR_LEN;
     }
     if (place->line_room == 0) {
-        memcpy(p, "\n   ", 4);
-        p += 4;
+        memcpy(p, LINE_BREAK, LINE_BREAK_LEN);
+        p += LINE_BREAK_LEN;
         place->line_room = ENTRIES_PER_LINE;
     }
     place->line_room--;
@@ -131,13 +139,13 @@ void print_node(const StmtNode* node, int64_t index)
 // comes out from its end back to its head. The list nodes' labels are all
 // alike, so the step keeps only their number: a loop, its body's list and
 // the rest of that list share one step.
-struct PostorderStep {
+struct WalkStep {
     NodeIndex node;         // the chain's latest node
     NodeIndex head;         // the chain's first node
     uint32_t run : 31;      // list nodes after the head
     uint32_t on_right : 1;  // the head hangs on the right of the step below
 };
-static_assert(sizeof(PostorderStep) == 12);
+static_assert(sizeof(WalkStep) == 12);
 constexpr uint32_t MAX_RUN = (uint32_t{1} << 31) - 1;
 
 // The walks' stack, which the two walks take in turn: the inorder walk
@@ -146,7 +154,7 @@ constexpr uint32_t MAX_RUN = (uint32_t{1} << 31) - 1;
 // report has begun. A walk works on a copy of the stack's record, which the
 // compiler can keep in registers while the output buffer is written, and
 // puts it back when it is done.
-static Stack<PostorderStep> steps;
+static Stack<WalkStep> steps;
 
 void print_reserve(size_t depth)
 {
@@ -169,7 +177,7 @@ static bool is_leaf(const StmtNode* node)
 // A step for each node down the left links from the one at index, whose
 // parent's step is on top. A leaf at the bottom is listed at once instead:
 // nothing of its own comes before it.
-static void descend_left(Stack<PostorderStep>* pending, ListingPlace* place, NodeIndex index)
+static void descend_left(Stack<WalkStep>* pending, ListingPlace* place, NodeIndex index)
 {
     while (index != NO_NODE) {
         const StmtNode* node = stmt_node(index);
@@ -177,13 +185,13 @@ static void descend_left(Stack<PostorderStep>* pending, ListingPlace* place, Nod
             put_entry(place, label_of(node));
             return;
         }
-        stack_push(pending, PostorderStep{index, index, 0, false});
+        stack_push(pending, WalkStep{index, index, 0, false});
         index = node->left;
     }
 }
 
 // The step's chain, from its end back to its head.
-static void put_chain(ListingPlace* place, const PostorderStep& step)
+static void put_chain(ListingPlace* place, const WalkStep& step)
 {
     for (uint32_t i = 0; i < step.run; i++)
         put_entry(place, &NODE_LABELS[STMTLIST].label);
@@ -194,12 +202,12 @@ static void put_chain(ListingPlace* place, const PostorderStep& step)
 void walk_postorder(NodeIndex root, int64_t* counter)
 {
     ListingPlace place = place_at(*counter);
-    Stack<PostorderStep> pending = steps;
+    Stack<WalkStep> pending = steps;
     pending.len = 0;
-    stack_push(&pending, PostorderStep{root, root, 0, false});
+    stack_push(&pending, WalkStep{root, root, 0, false});
     descend_left(&pending, &place, stmt_node(root)->left);
     while (pending.len > 0) {
-        PostorderStep* step = stack_top(&pending);
+        WalkStep* step = stack_top(&pending);
         NodeIndex right = stmt_node(step->node)->right;
         if (right != NO_NODE) {
             // the left subtree is listed: on to the right one, in the same
@@ -209,14 +217,14 @@ void walk_postorder(NodeIndex root, int64_t* counter)
                 step->node = right;
                 step->run++;
             } else {
-                stack_push(&pending, PostorderStep{right, right, 0, true});
+                stack_push(&pending, WalkStep{right, right, 0, true});
             }
             descend_left(&pending, &place, next->left);
             continue;
         }
         // everything below the chain is listed, and so is the right subtree
         // of each step that it ends
-        PostorderStep done;
+        WalkStep done;
         do {
             done = stack_pop(&pending);
             put_chain(&place, done);
@@ -230,7 +238,7 @@ void walk_postorder(NodeIndex root, int64_t* counter)
 void walk_inorder(NodeIndex index, int64_t* counter)
 {
     ListingPlace place = place_at(*counter);
-    Stack<PostorderStep> above = steps;
+    Stack<WalkStep> above = steps;
     above.len = 0;
     for (;;) {
         // down the left links; a node without a left subtree is listed at
@@ -242,7 +250,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
                 index = node->right;
                 continue;
             }
-            stack_push(&above, PostorderStep{index, index, 0, false});
+            stack_push(&above, WalkStep{index, index, 0, false});
             index = node->left;
         }
         if (above.len == 0)

@@ -43,10 +43,9 @@ Parsed parse(const std::string& program)
 {
     reader_use_text(program);
     token_prime();
-    NodeIndex root = NO_NODE;
-    CostPoly cost = parse_program(&root);
-    Parsed result = {shape(root), coefs(cost)};
-    stmt_tree_free(root);
+    ParseResult parsed = parse_program();
+    Parsed result = {shape(parsed.root), coefs(parsed.cost)};
+    stmt_tree_free();
     EXPECT_EQ(stmt_nodes_live(), 0u);
     return result;
 }

@@ -134,7 +134,7 @@ NodeIndex make_node(int kind, float value, NodeIndex left, NodeIndex right)
 // left and right whatever the kinds.
 TEST(Listing, WalksVisitLeftThenRight)
 {
-    stmt_pool_release();
+    stmt_tree_free();
     NodeIndex a = make_node(OP_STMT, 1, NO_NODE, NO_NODE);
     NodeIndex b = make_node(OP_STMT, 2, NO_NODE, NO_NODE);
     NodeIndex c = make_node(OP_STMT, 3, NO_NODE, NO_NODE);
@@ -149,12 +149,12 @@ TEST(Listing, WalksVisitLeftThenRight)
     start_capture();
     walk_inorder(root, &counter);
     EXPECT_EQ(stop_capture(), "\n   OP-Stmt 1.00, LOOP-Stmt2 4, OP-Stmt 2.00, Stmtlist, OP-Stmt 3.00");
-    stmt_tree_free(root);
+    stmt_tree_free();
 }
 
 TEST(Tree, FreeingTheRootReleasesEveryNode)
 {
-    stmt_pool_release();
+    stmt_tree_free();
     NodeIndex root = stmt_node_new(STMTLIST);
     NodeIndex list = root;
     for (int i = 0; i < 100000; i++) {
@@ -167,7 +167,7 @@ TEST(Tree, FreeingTheRootReleasesEveryNode)
         list = body;
     }
     EXPECT_EQ(stmt_nodes_live(), 300001u);
-    stmt_tree_free(root);
+    stmt_tree_free();
     EXPECT_EQ(stmt_nodes_live(), 0u);
 }
 
@@ -175,7 +175,7 @@ TEST(Tree, FreeingTheRootReleasesEveryNode)
 // their indices name them.
 TEST(Tree, NodesKeepTheirFieldsAsThePoolGrows)
 {
-    stmt_pool_release();
+    stmt_tree_free();
     const uint32_t count = 64 * (FIRST_POOL_BYTES / sizeof(StmtNode)) + 5;
     NodeIndex previous = NO_NODE;
     for (uint32_t i = 0; i < count; i++) {
@@ -190,7 +190,7 @@ TEST(Tree, NodesKeepTheirFieldsAsThePoolGrows)
         seen++;
     }
     EXPECT_EQ(seen, count);
-    stmt_tree_free(previous);
+    stmt_tree_free();
 }
 
 // Random trees of any shape (lists, loops and operations anywhere, chains
@@ -238,11 +238,11 @@ TEST(Listing, WalksAgreeWithTheRecursiveOrdersOnRandomTrees)
 {
     std::mt19937 random(2026);
     for (int i = 0; i < 500; i++) {
-        stmt_pool_release();
+        stmt_tree_free();
         NodeIndex root = random_tree(&random, 1 + i % 12);
         ASSERT_EQ(listed(walk_postorder, root), listed(reference_postorder, root)) << "tree " << i;
         ASSERT_EQ(listed(walk_inorder, root), listed(reference_inorder, root)) << "tree " << i;
-        stmt_tree_free(root);
+        stmt_tree_free();
     }
 }
 
