@@ -30,7 +30,7 @@ installed_files() {
 }
 
 installed_program_runs() {
-    cmp <("$work/prefix/bin/loopcost" < "$source/examples/nested.loop") "$source/tests/e2e/cases/nested.out"
+    cmp <("$work/prefix/bin/loopcost" < "$source/examples/nested.loop") "$source/examples/nested.out"
 }
 
 manual_page_lints() {
@@ -57,7 +57,17 @@ debian_package() {
         file "$work/unpacked/usr/bin/loopcost" | grep -q ', stripped'
 }
 
+# The README's quick start builds only what analyses the example; that
+# build installs as it stands too.
+example_build_installs() {
+    cmake -S "$source" -B "$work/example" -D CMAKE_BUILD_TYPE=Release > /dev/null &&
+        cmake --build "$work/example" --target run-example -j 2 > /dev/null &&
+        cmake --install "$work/example" --prefix "$work/example-prefix" > /dev/null &&
+        [ "$(cd "$work/example-prefix" && find . -type f | sed 's|^\./||' | sort)" = "$FILES" ]
+}
+
 check installed-files installed_files
+check example-build-installs example_build_installs
 check installed-program-runs installed_program_runs
 check manual-page-lints manual_page_lints
 check debian-package debian_package

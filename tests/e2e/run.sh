@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs loopcost on every cases/NAME.in and compares standard output byte for
-# byte with NAME.out (exit status 0) or NAME.err (a diagnostic, status 1).
+# Runs loopcost on every program in the folder, NAME.in or NAME.loop, and
+# compares standard output byte for byte with NAME.out (exit status 0) or
+# NAME.err (a diagnostic, status 1).
 #   run.sh LOOPCOST [CASES_DIR] [--valgrind]
 # With --valgrind every case that ends in a report also runs under memcheck
 # and must show no error and no leak.
@@ -13,8 +14,10 @@ trap 'rm -rf "$work"' EXIT
 
 passed=0
 failed=0
-for input in "$cases"/*.in; do
-    name=$(basename "$input" .in)
+for input in "$cases"/*.in "$cases"/*.loop; do
+    [ -e "$input" ] || continue
+    name=$(basename "$input")
+    name=${name%.*}
     if [ -f "$cases/$name.out" ]; then
         expected=$cases/$name.out want_status=0
     elif [ -f "$cases/$name.err" ]; then
