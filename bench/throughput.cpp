@@ -164,6 +164,11 @@ double median(std::vector<double> v)
 
 }  // namespace
 
+// The targets, checked on the medians.
+constexpr double MAX_WC_RATIO = 2.0;
+constexpr double MAX_FLAT_BYTES_PER_NODE = 18.0;
+constexpr double MAX_TIME_PER_BYTE_GROWTH = 1.5;
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -184,7 +189,12 @@ int main(int argc, char** argv)
     printf("%-5s %7s %9s %9s %8s %10s %8s %8s %8s\n", "shape", "MB", "in MB/s", "out MB/s", "ns/word",
            "bytes/node", "s", "wc -w s", "x wc -w");
     double flat_seconds_per_mb_small = 0, flat_seconds_per_mb_large = 0;
-    std::vector<std::string> at_50;
+    struct AtFifty {
+        const char* shape;
+        double ratio;
+        double bytes_per_node;
+    };
+    std::vector<AtFifty> at_50;
     for (const char* shape : {"flat", "wide", "deep"}) {
         for (double mb : {1.0, 10.0, 50.0, 100.0}) {
             if (mb > max_mb)
@@ -211,12 +221,8 @@ int main(int argc, char** argv)
                    in_real_mb / lc, out_mb / lc, lc * 1e9 / static_cast<double>(p.words), bytes_per_node,
                    lc, wc, lc / wc);
             fflush(stdout);
-            if (mb == 50.0) {
-                char line[128];
-                snprintf(line, sizeof line, "%-5s %5.2f x wc -w %7.1f bytes/node", shape, lc / wc,
-                         bytes_per_node);
-                at_50.push_back(line);
-            }
+            if (mb == 50.0)
+                at_50.push_back({shape, lc / wc, bytes_per_node});
             if (strcmp(shape, "flat") == 0) {
                 if (mb == 1.0)
                     flat_seconds_per_mb_small = lc / in_real_mb;
@@ -227,13 +233,28 @@ int main(int argc, char** argv)
         }
     }
     rmdir(dir.c_str());
+    // each target met or missed, and a miss fails the run
+    int misses = 0;
+    auto verdict = [&](bool met) {
+        misses += met ? 0 : 1;
+        return met ? "pass" : "MISS";
+    };
     if (!at_50.empty()) {
-        printf("\nAt 50 MB (targets: each shape at most 2 x wc -w; flat at most 18 bytes/node):\n");
-        for (const std::string& line : at_50)
-            printf("%s\n", line.c_str());
+        printf("\nAt 50 MB (targets: each shape at most %.1f x wc -w; flat at most %.0f bytes/node):\n",
+               MAX_WC_RATIO, MAX_FLAT_BYTES_PER_NODE);
+        for (const AtFifty& r : at_50) {
+            printf("%-5s %5.2f x wc -w  %-4s", r.shape, r.ratio, verdict(r.ratio <= MAX_WC_RATIO));
+            if (strcmp(r.shape, "flat") == 0)
+                printf("  %7.1f bytes/node  %s", r.bytes_per_node,
+                       verdict(r.bytes_per_node <= MAX_FLAT_BYTES_PER_NODE));
+            printf("\n");
+        }
     }
-    if (flat_seconds_per_mb_small > 0 && flat_seconds_per_mb_large > 0)
-        printf("flat time per byte, largest over 1 MB: %.2f (target at most 1.5)\n",
-               flat_seconds_per_mb_large / flat_seconds_per_mb_small);
-    return 0;
+    if (flat_seconds_per_mb_small > 0 && flat_seconds_per_mb_large > 0) {
+        double growth = flat_seconds_per_mb_large / flat_seconds_per_mb_small;
+        printf("flat time per byte, largest over 1 MB: %.2f (target at most %.1f)  %s\n", growth,
+               MAX_TIME_PER_BYTE_GROWTH, verdict(growth <= MAX_TIME_PER_BYTE_GROWTH));
+    }
+    printf("%s\n", misses == 0 ? "every target met" : "targets missed");
+    return misses == 0 ? 0 : 1;
 }

@@ -52,6 +52,12 @@ debian_package() {
     local hints
     hints=$(lintian --fail-on error,warning "$deb" 2>&1) || { echo "$hints"; return 1; }
     ! echo "$hints" | grep -E '^[EW]: ' || return 1
+    # built the way distributions build: position-independent, full RELRO
+    # with bind-now, a stack protector, no compiler notes left in it. (Its
+    # one fortified call is memcpy, which lintian does not count, so it
+    # still says hardening-no-fortify-functions.)
+    hints=$(lintian -I --pedantic "$deb" 2>&1)
+    ! echo "$hints" | grep -E 'hardening-no-(bindnow|pie|relro|stackprotector)|binary-has-unneeded-section' || return 1
     # and the program in it is stripped
     dpkg-deb -x "$deb" "$work/unpacked" &&
         file "$work/unpacked/usr/bin/loopcost" | grep -q ', stripped'
