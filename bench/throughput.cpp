@@ -156,6 +156,36 @@ long long output_size(const char* loopcost, const std::string& input)
     return total;
 }
 
+// Instructions that a command executes on the input, counted by valgrind's
+// callgrind, which no other load on the machine can move.
+long long count_instructions(const char* const argv[], const std::string& input, bool c_locale,
+                             const std::string& log)
+{
+    std::vector<const char*> full = {"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
+    std::string log_option = "--log-file=" + log;
+    full.push_back(log_option.c_str());
+    for (int i = 0; argv[i] != nullptr; i++)
+        full.push_back(argv[i]);
+    full.push_back(nullptr);
+    run(full.data(), input, "/dev/null", c_locale);
+    FILE* f = fopen(log.c_str(), "r");
+    long long collected = -1;
+    char line[512];
+    while (f != nullptr && fgets(line, sizeof line, f) != nullptr) {
+        const char* at = strstr(line, "Collected : ");
+        if (at != nullptr)
+            collected = atoll(at + strlen("Collected : "));
+    }
+    if (f != nullptr)
+        fclose(f);
+    unlink(log.c_str());
+    if (collected < 0) {
+        fprintf(stderr, "no instruction count from valgrind for %s\n", argv[0]);
+        exit(1);
+    }
+    return collected;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -168,23 +198,63 @@ double median(std::vector<double> v)
 constexpr double MAX_WC_RATIO = 2.0;
 constexpr double MAX_FLAT_BYTES_PER_NODE = 18.0;
 constexpr double MAX_TIME_PER_BYTE_GROWTH = 1.5;
+constexpr double MAX_INSTRUCTION_RATIO = 1.4;
 
-int main(int argc, char** argv)
+// The folder for the generated programs, made afresh in $TMPDIR or /tmp.
+std::string make_work_folder()
 {
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s LOOPCOST [RUNS] [MAX_MB]\n", argv[0]);
-        return 2;
-    }
-    const char* loopcost = argv[1];
-    int runs = argc > 2 ? atoi(argv[2]) : 5;
-    double max_mb = argc > 3 ? atof(argv[3]) : 100;
     const char* tmp = getenv("TMPDIR");
     std::string dir_template = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/loopcost-bench-XXXXXX";
     if (mkdtemp(dir_template.data()) == nullptr) {
         perror(dir_template.c_str());
-        return 1;
+        exit(1);
     }
-    std::string dir = dir_template;
+    return dir_template;
+}
+
+constexpr const char* SHAPES[] = {"flat", "wide", "deep"};
+constexpr double INSTRUCTION_MB = 10.0;
+
+// Instructions of loopcost over those of LC_ALL=C wc -w on each shape at
+// 10 MB: a measure that the machine's noise cannot move.
+int instruction_mode(const char* loopcost)
+{
+    std::string dir = make_work_folder();
+    printf("%-5s %7s %14s %14s %8s\n", "shape", "MB", "loopcost", "wc -w", "x wc -w");
+    int misses = 0;
+    for (const char* shape : SHAPES) {
+        Program p = generate(dir, shape, INSTRUCTION_MB);
+        const char* lc_argv[] = {loopcost, nullptr};
+        const char* wc_argv[] = {"wc", "-w", nullptr};
+        long long lc = count_instructions(lc_argv, p.path, false, dir + "/valgrind.log");
+        long long wc = count_instructions(wc_argv, p.path, true, dir + "/valgrind.log");
+        double ratio = static_cast<double>(lc) / static_cast<double>(wc);
+        bool met = ratio <= MAX_INSTRUCTION_RATIO;
+        misses += met ? 0 : 1;
+        printf("%-5s %7.1f %12.3f G %12.3f G %8.2f  %s\n", shape, INSTRUCTION_MB, static_cast<double>(lc) / 1e9,
+               static_cast<double>(wc) / 1e9, ratio, met ? "pass" : "MISS");
+        fflush(stdout);
+        unlink(p.path.c_str());
+    }
+    rmdir(dir.c_str());
+    printf("target: each shape at most %.1f x the instructions of wc -w; %s\n", MAX_INSTRUCTION_RATIO,
+           misses == 0 ? "every target met" : "targets missed");
+    return misses == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s LOOPCOST [RUNS] [MAX_MB]\n       %s --instructions LOOPCOST\n", argv[0],
+                argv[0]);
+        return 2;
+    }
+    if (strcmp(argv[1], "--instructions") == 0 && argc > 2)
+        return instruction_mode(argv[2]);
+    const char* loopcost = argv[1];
+    int runs = argc > 2 ? atoi(argv[2]) : 5;
+    double max_mb = argc > 3 ? atof(argv[3]) : 100;
+    std::string dir = make_work_folder();
 
     printf("%-5s %7s %9s %9s %8s %10s %8s %8s %8s\n", "shape", "MB", "in MB/s", "out MB/s", "ns/word",
            "bytes/node", "s", "wc -w s", "x wc -w");
@@ -195,7 +265,7 @@ int main(int argc, char** argv)
         double bytes_per_node;
     };
     std::vector<AtFifty> at_50;
-    for (const char* shape : {"flat", "wide", "deep"}) {
+    for (const char* shape : SHAPES) {
         for (double mb : {1.0, 10.0, 50.0, 100.0}) {
             if (mb > max_mb)
                 continue;
