@@ -91,7 +91,7 @@ struct NumberCacheEntry {
     uint32_t len;    // 0: an empty entry
     float value;
 };
-constexpr int NUMBER_CACHE_BITS = 4;
+constexpr int NUMBER_CACHE_BITS = 5;
 extern NumberCacheEntry token_number_cache[1 << NUMBER_CACHE_BITS];
 // Converts a number word and, when there is an entry for it (a word of at
 // most 8 bytes), remembers it there.
@@ -243,11 +243,16 @@ inline void token_classify(TokenSlot* slot)
         return;
     }
     uint64_t bytes = group & PREFIX_MASKS.mask[word.len];
-    NumberCacheEntry* entry = &token_number_cache[(bytes * NUMBER_HASH_MULTIPLIER) >> (64 - NUMBER_CACHE_BITS)];
-    if (entry->bytes == bytes && entry->len == word.len)
-        slot->value = entry->value;
-    else
-        slot->value = token_number_slow(word.data, word.len, bytes, entry);
+    // two entries a set, the newer first
+    NumberCacheEntry* set = &token_number_cache[((bytes * NUMBER_HASH_MULTIPLIER) >> (64 - NUMBER_CACHE_BITS)) & ~1u];
+    if (set[0].bytes == bytes && set[0].len == word.len) {
+        slot->value = set[0].value;
+    } else if (set[1].bytes == bytes && set[1].len == word.len) {
+        slot->value = set[1].value;
+    } else {
+        set[1] = set[0];
+        slot->value = token_number_slow(word.data, word.len, bytes, &set[0]);
+    }
 }
 
 // Reads the next word into the slot: skips white space, takes the word up
