@@ -146,7 +146,7 @@ static int32_t diagnostic_number(TokenKind kind, float value)
 
 // Looks at the current token: syntax error `number` unless it is the one
 // wanted.
-static void check(TokenKind wanted, int number)
+static inline void check(TokenKind wanted, int number)
 {
     TokenText text = END_OF_INPUT;
     float value;
@@ -163,10 +163,18 @@ static void next()
 }
 
 // check, then consumes the token.
-static void checknext(TokenKind wanted, int number)
+static inline void checknext(TokenKind wanted, int number)
 {
     check(wanted, number);
     next();
+}
+
+// check, for a current token whose kind the machine has looked at already:
+// one test of the kind per token.
+static inline void check_kind(TokenKind current, TokenKind wanted, int number)
+{
+    if (current != wanted)
+        check(wanted, number);
 }
 
 static TokenKind current_kind()
@@ -183,7 +191,7 @@ static bool starts_statement(TokenKind kind)
 
 // Opens a list: its frame on the stack, with its first node, which it
 // returns.
-static NodeIndex open_list(NodeIndex loop)
+static inline NodeIndex open_list(NodeIndex loop)
 {
     NodeIndex first = stmt_node_new(STMTLIST);
     stack_push(&frames, ListFrame{first, loop});
@@ -210,8 +218,8 @@ static CostPoly close_list(NodeIndex last)
 }
 
 static NodeIndex open_loop();
-static CostPoly close_loop(NodeIndex loop, CostPoly body);
-static NodeIndex parse_op();
+static CostPoly close_loop(NodeIndex loop, CostPoly body, TokenKind current);
+static NodeIndex parse_op(TokenKind current);
 
 // statement-list = statement [statement-list]
 // statement      = loop | operation
@@ -235,14 +243,14 @@ static CostPoly parse_stmtlist(NodeIndex* root)
             current = current_kind();
             continue;
         }
-        NodeIndex op = parse_op();
+        NodeIndex op = parse_op(current);
         stmt_node(list)->left = op;
         for (current = current_kind(); !starts_statement(current); current = current_kind()) {
             ListFrame done = stack_pop(&frames);
             CostPoly cost = close_list(done.last);
             if (done.loop == NO_NODE)
                 return cost;
-            push_cost(close_loop(done.loop, cost));
+            push_cost(close_loop(done.loop, cost, current));
         }
         // the list goes on: one more node at the head of its backward chain
         NodeIndex next = stmt_node_new(STMTLIST);
@@ -267,11 +275,12 @@ ParseResult parse_program()
 
 // loop = "LOOP" header statement-list "END"
 // open_loop takes "LOOP" and the header and makes the loop's node; the
-// machine parses the body; close_loop takes the "END".
+// machine parses the body; close_loop takes the "END". The machine opens a
+// loop only at "LOOP", so the first word needs no check of its own.
 static NodeIndex open_loop()
 {
     NodeIndex loop = stmt_node_new(LOOP_STMT1);
-    checknext(TOK_LOOP, 3);
+    next();
     // the header: n, or any other word as the count
     TokenText text;
     float count = 0.0f;
@@ -283,9 +292,9 @@ static NodeIndex open_loop()
 }
 
 // The loop's cost: the body's cost times n, or times the count.
-static CostPoly close_loop(NodeIndex index, CostPoly body)
+static CostPoly close_loop(NodeIndex index, CostPoly body, TokenKind current)
 {
-    check(TOK_END, 4);
+    check_kind(current, TOK_END, 4);
     const StmtNode* loop = stmt_node(index);
     if (loop->kind == LOOP_STMT1 && body.degree >= MAX_N_NESTING) {
         out_str("Too many nested loops over n: at most 19 are supported!\n");
@@ -297,13 +306,14 @@ static CostPoly close_loop(NodeIndex index, CostPoly body)
 
 // operation = "OP" cost
 // The cost stays in the node; the list reads it from there when it closes.
-static NodeIndex parse_op()
+static NodeIndex parse_op(TokenKind current)
 {
     TokenText text = END_OF_INPUT;
-    float value = 0.0f;
-    TokenKind kind = token_peek(&text, &value);
-    if (kind != TOK_OP)
+    if (current != TOK_OP) {
+        float value = 0.0f;
+        TokenKind kind = token_peek(&text, &value);
         statement_error(kind, text, value);
+    }
     next();
     float cost = 0.0f;
     token_next(&text, &cost);

@@ -3,6 +3,8 @@
 // so they are defined here, where it can inline them.
 #pragma once
 
+#include <cstring>
+
 #include "common/types.h"
 
 // The polynomial of degree 0 with the constant c.
@@ -32,11 +34,13 @@ inline CostPoly poly_add(CostPoly a, CostPoly b)
 // that p.degree is below MAX_COEFS - 1.
 inline CostPoly poly_times_n(CostPoly p)
 {
-    for (int i = p.degree; i >= 0; i--)
-        p.coef[i + 1] = p.coef[i];
-    p.coef[0] = 0.0f;
-    p.degree++;
-    return p;
+    // the whole array, a fixed size that compiles to a few moves; what
+    // lies above the degree moves along unread
+    CostPoly r;
+    r.degree = p.degree + 1;
+    r.coef[0] = 0.0f;
+    memcpy(r.coef + 1, p.coef, sizeof p.coef - sizeof p.coef[0]);
+    return r;
 }
 
 // p times k, term by term; the degree stays, also when k is 0.

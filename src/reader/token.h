@@ -278,20 +278,25 @@ inline void token_read(int slot_index)
 }
 
 // The one operation behind token_next and token_peek.
+// End of input is sticky without a test of its own here: once a read has
+// found it, every later read finds it again at once and fills the slot
+// with TOK_EOF, so both slots hold it. A caller that drops the text and the
+// value pays for no test at all.
 inline TokenKind token_fetch(bool advance, TokenText* text_out, float* value_out)
 {
     int current = token_reader.current;
     const TokenSlot* slot = &token_reader.slots[current];
-    if (slot->kind == TOK_EOF)
-        return TOK_EOF;
+    TokenKind kind = slot->kind;
+    // the read first: a refill moves the current token's text
     if (advance) {
         token_read(1 - current);
         token_reader.current = 1 - current;
     }
-    *text_out = slot->text;
-    if (slot->kind == TOK_NUMBER)
+    if (kind != TOK_EOF)
+        *text_out = slot->text;
+    if (kind == TOK_NUMBER)
         *value_out = slot->value;
-    return slot->kind;
+    return kind;
 }
 
 inline TokenKind token_next(TokenText* text_out, float* value_out)

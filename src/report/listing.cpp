@@ -80,19 +80,6 @@ static inline const LabelText* label_of(const StmtNode* node)
     return &slot->label;
 }
 
-// Where a listing stands: the entries printed, and how many more fit on the
-// current line before the next line break.
-struct ListingPlace {
-    int64_t entries;
-    int line_room;
-};
-
-static ListingPlace place_at(int64_t index)
-{
-    int on_line = static_cast<int>(index % ENTRIES_PER_LINE);
-    return {index, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line};
-}
-
 constexpr char SEPARATOR[] = ", ";
 constexpr char LINE_BREAK[] = "\n   ";  // and the three spaces of the indent
 constexpr size_t SEPARATOR_LEN = sizeof SEPARATOR - 1;
@@ -100,12 +87,49 @@ constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
 // the most that one entry writes: separator, line break and label
 constexpr size_t ENTRY_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + LABEL_TEXT_SIZE;
 
+// Where a listing stands: the entries printed, how many more fit on the
+// current line before the next line break, and where the next entry goes
+// in the output buffer. A walk keeps it in a local, so that the compiler
+// can hold it in registers, and hands the output buffer its place back
+// when it is done (place_close).
+struct ListingPlace {
+    int64_t entries;
+    int line_room;
+    char* out;
+    char* out_end;  // an entry that starts beyond this may not fit
+};
+
+static void place_take_buffer(ListingPlace* place)
+{
+    place->out = out_buffer.bytes + out_buffer.used;
+    place->out_end = out_buffer.bytes + OUTPUT_BUFFER_SIZE - ENTRY_MAX;
+}
+
+static ListingPlace place_at(int64_t index)
+{
+    int on_line = static_cast<int>(index % ENTRIES_PER_LINE);
+    ListingPlace place = {index, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, nullptr, nullptr};
+    place_take_buffer(&place);
+    return place;
+}
+
+static void place_close(const ListingPlace& place)
+{
+    out_commit(place.out);
+}
+
+
 // ", " after the first entry, a line break and three spaces before every
 // fifth (the first included), then the label: built straight into the
 // output buffer.
 static inline void put_entry(ListingPlace* place, const LabelText* label)
 {
-    char* p = out_reserve(ENTRY_MAX);
+    if (place->out > place->out_end) {
+        out_commit(place->out);
+        out_flush();
+        place_take_buffer(place);
+    }
+    char* p = place->out;
     if (place->entries != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
         p += SEPARATOR_LEN;
@@ -121,13 +145,14 @@ static inline void put_entry(ListingPlace* place, const LabelText* label)
     memcpy(p, label->text, LABEL_SHORT_SIZE);
     if (label->len > LABEL_SHORT_SIZE)
         memcpy(p + LABEL_SHORT_SIZE, label->text + LABEL_SHORT_SIZE, LABEL_TEXT_SIZE - LABEL_SHORT_SIZE);
-    out_commit(p + label->len);
+    place->out = p + label->len;
 }
 
 void print_node(const StmtNode* node, int64_t index)
 {
     ListingPlace place = place_at(index);
     put_entry(&place, label_of(node));
+    place_close(place);
 }
 
 // The walks keep their pending work on a stack instead of the call stack,
@@ -177,7 +202,7 @@ static bool is_leaf(const StmtNode* node)
 // A step for each node down the left links from the one at index, whose
 // parent's step is on top. A leaf at the bottom is listed at once instead:
 // nothing of its own comes before it.
-static void descend_left(Stack<WalkStep>* pending, ListingPlace* place, NodeIndex index)
+static inline void descend_left(Stack<WalkStep>* pending, ListingPlace* place, NodeIndex index)
 {
     while (index != NO_NODE) {
         const StmtNode* node = stmt_node(index);
@@ -231,6 +256,7 @@ void walk_postorder(NodeIndex root, int64_t* counter)
         } while (done.on_right);
     }
     steps = pending;
+    place_close(place);
     *counter = place.entries;
 }
 
@@ -260,6 +286,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
         index = node->right;
     }
     steps = above;
+    place_close(place);
     *counter = place.entries;
 }
 
