@@ -70,6 +70,14 @@ static CostPoly pop_cost()
     return p;
 }
 
+// sum = the cost on top of the stack + sum, read where it lies.
+static void add_popped_cost(CostPoly* sum)
+{
+    int32_t degree = static_cast<int32_t>(stack_pop(&costs));
+    costs.len -= static_cast<size_t>(degree) + 1;
+    poly_add_to(sum, degree, costs.items + costs.len);
+}
+
 static const StmtNode* statement_of(NodeIndex list)
 {
     return stmt_node(stmt_node(list)->left);
@@ -91,7 +99,7 @@ static void add_statement_cost(NodeIndex list, CostPoly* sum)
     if (statement->kind == OP_STMT)
         sum->coef[0] = statement->value + sum->coef[0];
     else
-        *sum = poly_add(pop_cost(), *sum);
+        add_popped_cost(sum);
 }
 
 static int32_t diagnostic_number(TokenKind kind, float value)

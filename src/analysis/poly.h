@@ -16,18 +16,26 @@ inline CostPoly poly_constant(float c)
     return p;
 }
 
+// sum = a + sum, term by term, with a given by its degree and coefficients
+// wherever they lie (the parser's stack of costs); the degree is the
+// larger of the two. Float addition is commutative, so each term is the
+// same as in a + sum.
+inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
+{
+    int shared = a_degree < sum->degree ? a_degree : sum->degree;
+    for (int i = 0; i <= shared; i++)
+        sum->coef[i] = a_coef[i] + sum->coef[i];
+    for (int i = shared + 1; i <= a_degree; i++)
+        sum->coef[i] = a_coef[i];
+    if (a_degree > sum->degree)
+        sum->degree = a_degree;
+}
+
 // a + b, term by term; the degree is the larger of the two.
 inline CostPoly poly_add(CostPoly a, CostPoly b)
 {
-    CostPoly sum = a;
-    int shared = a.degree < b.degree ? a.degree : b.degree;
-    for (int i = 0; i <= shared; i++)
-        sum.coef[i] = a.coef[i] + b.coef[i];
-    for (int i = shared + 1; i <= b.degree; i++)
-        sum.coef[i] = b.coef[i];
-    if (b.degree > a.degree)
-        sum.degree = b.degree;
-    return sum;
+    poly_add_to(&b, a.degree, a.coef);
+    return b;
 }
 
 // p times n: every coefficient moves up one power. The caller makes sure

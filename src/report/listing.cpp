@@ -31,7 +31,7 @@ struct NodeLabel {
 };
 
 #define LABEL(text) {{text}, sizeof text - 1}
-static const NodeLabel NODE_LABELS[] = {
+static constexpr NodeLabel NODE_LABELS[] = {
     {LABEL("Stmtlist"), -1},    // STMTLIST
     {LABEL("LOOP-Stmt1"), -1},  // LOOP_STMT1
     {LABEL("LOOP-Stmt2 "), 0},  // LOOP_STMT2
@@ -66,11 +66,14 @@ static void fill_label(CachedLabel* slot, const StmtNode* node, uint32_t bits)
     slot->label.len += format_fixed(slot->label.text + kind.label.len, node->value, kind.decimals);
 }
 
+// The kinds whose label is their text alone come first.
+static_assert(NODE_LABELS[STMTLIST].decimals < 0 && NODE_LABELS[LOOP_STMT1].decimals < 0 &&
+              NODE_LABELS[LOOP_STMT2].decimals >= 0 && NODE_LABELS[OP_STMT].decimals >= 0);
+
 static inline const LabelText* label_of(const StmtNode* node)
 {
-    const NodeLabel& kind = NODE_LABELS[node->kind];
-    if (kind.decimals < 0)
-        return &kind.label;
+    if (node->kind <= LOOP_STMT1)
+        return &NODE_LABELS[node->kind].label;
     uint32_t bits;
     memcpy(&bits, &node->value, sizeof bits);
     uint32_t hash = (bits ^ static_cast<uint32_t>(node->kind)) * FIBONACCI_MULTIPLIER;
@@ -130,11 +133,15 @@ static inline void put_entry(ListingPlace* place, const LabelText* label)
         place_take_buffer(place);
     }
     char* p = place->out;
-    if (place->entries != 0) {
+    // one test for the common case, an entry inside a line
+    if (place->line_room != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
         p += SEPARATOR_LEN;
-    }
-    if (place->line_room == 0) {
+    } else {
+        if (place->entries != 0) {
+            memcpy(p, SEPARATOR, SEPARATOR_LEN);
+            p += SEPARATOR_LEN;
+        }
         memcpy(p, LINE_BREAK, LINE_BREAK_LEN);
         p += LINE_BREAK_LEN;
         place->line_room = ENTRIES_PER_LINE;
@@ -194,6 +201,14 @@ void print_release()
     stack_free(&steps);
 }
 
+// The walks read the nodes through a local copy of the pool's start: the
+// output buffer's bytes may alias anything, and a global would be loaded
+// again after every entry.
+static inline const StmtNode* node_at(const StmtNode* nodes, NodeIndex index)
+{
+    return nodes + index;
+}
+
 static bool is_leaf(const StmtNode* node)
 {
     return node->left == NO_NODE && node->right == NO_NODE;
@@ -202,10 +217,11 @@ static bool is_leaf(const StmtNode* node)
 // A step for each node down the left links from the one at index, whose
 // parent's step is on top. A leaf at the bottom is listed at once instead:
 // nothing of its own comes before it.
-static inline void descend_left(Stack<WalkStep>* pending, ListingPlace* place, NodeIndex index)
+static inline void descend_left(const StmtNode* nodes, Stack<WalkStep>* pending, ListingPlace* place,
+                                NodeIndex index)
 {
     while (index != NO_NODE) {
-        const StmtNode* node = stmt_node(index);
+        const StmtNode* node = node_at(nodes, index);
         if (is_leaf(node)) {
             put_entry(place, label_of(node));
             return;
@@ -216,35 +232,36 @@ static inline void descend_left(Stack<WalkStep>* pending, ListingPlace* place, N
 }
 
 // The step's chain, from its end back to its head.
-static void put_chain(ListingPlace* place, const WalkStep& step)
+static void put_chain(const StmtNode* nodes, ListingPlace* place, const WalkStep& step)
 {
     for (uint32_t i = 0; i < step.run; i++)
         put_entry(place, &NODE_LABELS[STMTLIST].label);
-    put_entry(place, label_of(stmt_node(step.head)));
+    put_entry(place, label_of(node_at(nodes, step.head)));
 }
 
 // left subtree, right subtree, node
 void walk_postorder(NodeIndex root, int64_t* counter)
 {
     ListingPlace place = place_at(*counter);
+    const StmtNode* nodes = stmt_node(0);
     Stack<WalkStep> pending = steps;
     pending.len = 0;
     stack_push(&pending, WalkStep{root, root, 0, false});
-    descend_left(&pending, &place, stmt_node(root)->left);
+    descend_left(nodes, &pending, &place, node_at(nodes, root)->left);
     while (pending.len > 0) {
         WalkStep* step = stack_top(&pending);
-        NodeIndex right = stmt_node(step->node)->right;
+        NodeIndex right = node_at(nodes, step->node)->right;
         if (right != NO_NODE) {
             // the left subtree is listed: on to the right one, in the same
             // chain when it is a list node
-            const StmtNode* next = stmt_node(right);
+            const StmtNode* next = node_at(nodes, right);
             if (next->kind == STMTLIST && step->run < MAX_RUN) {
                 step->node = right;
                 step->run++;
             } else {
                 stack_push(&pending, WalkStep{right, right, 0, true});
             }
-            descend_left(&pending, &place, next->left);
+            descend_left(nodes, &pending, &place, next->left);
             continue;
         }
         // everything below the chain is listed, and so is the right subtree
@@ -252,7 +269,7 @@ void walk_postorder(NodeIndex root, int64_t* counter)
         WalkStep done;
         do {
             done = stack_pop(&pending);
-            put_chain(&place, done);
+            put_chain(nodes, &place, done);
         } while (done.on_right);
     }
     steps = pending;
@@ -264,13 +281,14 @@ void walk_postorder(NodeIndex root, int64_t* counter)
 void walk_inorder(NodeIndex index, int64_t* counter)
 {
     ListingPlace place = place_at(*counter);
+    const StmtNode* nodes = stmt_node(0);
     Stack<WalkStep> above = steps;
     above.len = 0;
     for (;;) {
         // down the left links; a node without a left subtree is listed at
         // once
         while (index != NO_NODE) {
-            const StmtNode* node = stmt_node(index);
+            const StmtNode* node = node_at(nodes, index);
             if (node->left == NO_NODE) {
                 put_entry(&place, label_of(node));
                 index = node->right;
@@ -281,7 +299,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
         }
         if (above.len == 0)
             break;
-        const StmtNode* node = stmt_node(stack_pop(&above).node);
+        const StmtNode* node = node_at(nodes, stack_pop(&above).node);
         put_entry(&place, label_of(node));
         index = node->right;
     }
