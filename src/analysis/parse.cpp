@@ -154,7 +154,7 @@ static int32_t diagnostic_number(TokenKind kind, float value)
 
 // Looks at the current token: syntax error `number` unless it is the one
 // wanted.
-static inline void check(TokenKind wanted, int number)
+static void check(TokenKind wanted, int number)
 {
     TokenText text = END_OF_INPUT;
     float value;
@@ -199,7 +199,7 @@ static bool starts_statement(TokenKind kind)
 
 // Opens a list: its frame on the stack, with its first node, which it
 // returns.
-static inline NodeIndex open_list(NodeIndex loop)
+static NodeIndex open_list(NodeIndex loop)
 {
     NodeIndex first = stmt_node_new(STMTLIST);
     stack_push(&frames, ListFrame{first, loop});

@@ -90,13 +90,14 @@ constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
 // the most that one entry writes: separator, line break and label
 constexpr size_t ENTRY_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + LABEL_TEXT_SIZE;
 
-// Where a listing stands: the entries printed, how many more fit on the
-// current line before the next line break, and where the next entry goes
-// in the output buffer. A walk keeps it in a local, so that the compiler
-// can hold it in registers, and hands the output buffer its place back
-// when it is done (place_close).
+// Where a listing stands: the lines begun, how many more entries fit on the
+// current line before the next line break (so that the entries printed are
+// lines * 5 - line_room), and where the next entry goes in the output
+// buffer. A walk keeps it in a local, so that the compiler can hold it in
+// registers, and hands the output buffer its place back when it is done
+// (place_close).
 struct ListingPlace {
-    int64_t entries;
+    int64_t lines;
     int line_room;
     char* out;
     char* out_end;  // an entry that starts beyond this may not fit
@@ -111,9 +112,15 @@ static void place_take_buffer(ListingPlace* place)
 static ListingPlace place_at(int64_t index)
 {
     int on_line = static_cast<int>(index % ENTRIES_PER_LINE);
-    ListingPlace place = {index, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, nullptr, nullptr};
+    int64_t lines = index / ENTRIES_PER_LINE + (on_line != 0 ? 1 : 0);
+    ListingPlace place = {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, nullptr, nullptr};
     place_take_buffer(&place);
     return place;
+}
+
+static int64_t place_entries(const ListingPlace& place)
+{
+    return place.lines * ENTRIES_PER_LINE - place.line_room;
 }
 
 static void place_close(const ListingPlace& place)
@@ -138,16 +145,16 @@ static inline void put_entry(ListingPlace* place, const LabelText* label)
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
         p += SEPARATOR_LEN;
     } else {
-        if (place->entries != 0) {
+        if (place->lines != 0) {
             memcpy(p, SEPARATOR, SEPARATOR_LEN);
             p += SEPARATOR_LEN;
         }
         memcpy(p, LINE_BREAK, LINE_BREAK_LEN);
         p += LINE_BREAK_LEN;
         place->line_room = ENTRIES_PER_LINE;
+        place->lines++;
     }
     place->line_room--;
-    place->entries++;
     // most labels fit the first part
     memcpy(p, label->text, LABEL_SHORT_SIZE);
     if (label->len > LABEL_SHORT_SIZE)
@@ -274,7 +281,7 @@ void walk_postorder(NodeIndex root, int64_t* counter)
     }
     steps = pending;
     place_close(place);
-    *counter = place.entries;
+    *counter = place_entries(place);
 }
 
 // left subtree, node, right subtree
@@ -305,7 +312,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
     }
     steps = above;
     place_close(place);
-    *counter = place.entries;
+    *counter = place_entries(place);
 }
 
 void print_listings(NodeIndex root)
