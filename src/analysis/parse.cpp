@@ -218,10 +218,11 @@ static NodeIndex open_list(NodeIndex loop)
 static CostPoly close_list(NodeIndex last)
 {
     CostPoly sum = statement_cost(last);
-    stmt_chain_reverse(last, [&](NodeIndex list) {
-        if (list != last)
-            add_statement_cost(list, &sum);
-    });
+    // the last node ends the forward chain; the rest turns around onto it
+    StmtNode* end = stmt_node(last);
+    NodeIndex rest = end->right;
+    end->right = NO_NODE;
+    stmt_chain_reverse(rest, last, [&](NodeIndex list) { add_statement_cost(list, &sum); });
     return sum;
 }
 
@@ -316,13 +317,14 @@ static CostPoly close_loop(NodeIndex index, CostPoly body, TokenKind current)
 // The cost stays in the node; the list reads it from there when it closes.
 static NodeIndex parse_op(TokenKind current)
 {
-    TokenText text = END_OF_INPUT;
     if (current != TOK_OP) {
+        TokenText text = END_OF_INPUT;
         float value = 0.0f;
         TokenKind kind = token_peek(&text, &value);
         statement_error(kind, text, value);
     }
     next();
+    TokenText text;
     float cost = 0.0f;
     token_next(&text, &cost);
     NodeIndex op = stmt_node_new(OP_STMT);

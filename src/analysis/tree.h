@@ -61,13 +61,14 @@ void stmt_tree_free();
 // Nodes made since the pool was last released.
 size_t stmt_nodes_live();
 
-// Turns a chain of right links around in place: visit sees each node's
-// index in the chain's order, before its link turns. Returns the new head,
-// the chain's old last node.
+// Turns a chain of right links around in place, onto the chain that starts
+// at `onto` (NO_NODE for none): visit sees each node's index in the chain's
+// order, before its link turns. Returns the new head, the chain's old last
+// node.
 template <typename Visit>
-NodeIndex stmt_chain_reverse(NodeIndex head, Visit visit)
+NodeIndex stmt_chain_reverse(NodeIndex head, NodeIndex onto, Visit visit)
 {
-    NodeIndex reversed = NO_NODE;
+    NodeIndex reversed = onto;
     while (head != NO_NODE) {
         visit(head);
         StmtNode* node = stmt_node(head);

@@ -19,7 +19,7 @@ struct TextBuffer {
 static TextBuffer owned[2];
 
 static int input_fd = 0;
-static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING];
+static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING] = {TOKEN_SENTINEL};
 static bool input_ended;
 
 // Before any call: both slots hold "n" with no text, the second is current,
@@ -77,12 +77,13 @@ static bool refill(int keep_slot)
     }
     token_reader.pos = input;
     token_reader.limit = input + n;
+    input[n] = TOKEN_SENTINEL;
     return true;
 }
 
 static const unsigned char* space_end(const unsigned char* p)
 {
-    while (p < token_reader.limit && token_is_space(*p))
+    while (token_is_space(*p))
         p++;
     return p;
 }
@@ -184,6 +185,7 @@ void token_reset(int fd)
     }
     token_reader.current = 1;
     token_reader.pos = token_reader.limit = input;
+    input[0] = TOKEN_SENTINEL;
     for (NumberCacheEntry& entry : token_number_cache)
         entry = NumberCacheEntry{};
     input_fd = fd;

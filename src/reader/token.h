@@ -17,8 +17,11 @@
 
 constexpr size_t INPUT_BUFFER_SIZE = 1 << 18;
 // Every word's text is followed by at least WORD_PADDING readable bytes, so
-// that its first 8 bytes can be loaded at once.
+// that its first 8 bytes can be loaded at once. The first of them, at the
+// end of what has been read, is TOKEN_SENTINEL, which is no white space, so
+// that a scan over white space stops there by itself.
 constexpr size_t WORD_PADDING = 8;
+constexpr unsigned char TOKEN_SENTINEL = '!';
 
 // A token's text: the whole word as read, any bytes but white space.
 // It stays valid until the second token_next after the call that handed it
@@ -262,7 +265,8 @@ inline void token_read(int slot_index)
     TokenReader* r = &token_reader;
     const unsigned char* p = r->pos;
     const unsigned char* limit = r->limit;
-    while (p < limit && token_is_space(*p))
+    // the byte at the limit is no white space (TOKEN_SENTINEL)
+    while (token_is_space(*p))
         p++;
     const unsigned char* end = p < limit ? token_word_end(p, limit) : nullptr;
     if (end == nullptr) {
