@@ -3,10 +3,12 @@
 # hold exactly the program, its compressed manual page, the copyright and the
 # changelog, and the installed program analyses the bundled example. The
 # manual page renders without warnings, and lintian finds the package clean.
-#   install.sh BUILD_DIR SOURCE_DIR
+# A hardened build (the default) must show it to lintian.
+#   install.sh BUILD_DIR SOURCE_DIR [hardened|plain]
 set -u
 build=$1
 source=$2
+hardened=${3:-hardened}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -56,8 +58,10 @@ debian_package() {
     # with bind-now, a stack protector, no compiler notes left in it. (Its
     # one fortified call is memcpy, which lintian does not count, so it
     # still says hardening-no-fortify-functions.)
-    hints=$(lintian -I --pedantic "$deb" 2>&1)
-    ! echo "$hints" | grep -E 'hardening-no-(bindnow|pie|relro|stackprotector)|binary-has-unneeded-section' || return 1
+    if [ "$hardened" = hardened ]; then
+        hints=$(lintian -I --pedantic "$deb" 2>&1)
+        ! echo "$hints" | grep -E 'hardening-no-(bindnow|pie|relro|stackprotector)|binary-has-unneeded-section' || return 1
+    fi
     # and the program in it is stripped
     dpkg-deb -x "$deb" "$work/unpacked" &&
         file "$work/unpacked/usr/bin/loopcost" | grep -q ', stripped'
