@@ -12,13 +12,7 @@ hardened=${3:-hardened}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else echo "FAIL $name"; failed=$((failed + 1)); fi
-}
+source "$(dirname "$0")/checks.sh"
 
 FILES='bin/loopcost
 share/doc/loopcost/changelog.gz
@@ -82,6 +76,4 @@ check installed-program-runs installed_program_runs
 check manual-page-lints manual_page_lints
 check debian-package debian_package
 
-echo "$passed/$((passed + failed)) passed"
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+checks_done

@@ -17,13 +17,7 @@ cases=$source_dir/tests/e2e/cases
 work=$(mktemp -d)
 trap 'wineserver -k > /dev/null 2>&1; rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else echo "FAIL $name"; failed=$((failed + 1)); fi
-}
+source "$(dirname "$0")/checks.sh"
 
 # How each preset's program runs here.
 runner() {
@@ -105,25 +99,7 @@ out_of_memory_alone() {
 # control bytes in octal, never raw.
 console_escapes_diagnostics() {
     printf 'BEGIN OP 1 \033]0;pwned\007 END' > "$work/control"
-    python3 - "$1" "$work/control" > "$work/console" <<'PYTHON'
-import os, pty, subprocess, sys, tty
-loopcost, program = sys.argv[1:]
-master, slave = pty.openpty()
-tty.setraw(slave)
-child = subprocess.Popen([loopcost], stdin=open(program, "rb"), stdout=slave, stderr=subprocess.DEVNULL)
-os.close(slave)
-seen = b""
-while True:
-    try:
-        chunk = os.read(master, 4096)
-    except OSError:  # the terminal has no writer left
-        break
-    if not chunk:
-        break
-    seen += chunk
-sys.stdout.buffer.write(seen)
-sys.exit(child.wait())
-PYTHON
+    "$source_dir/tests/on_terminal.py" "$1" "$work/control" > "$work/console"
     [ $? = 1 ] && grep -qF "Syntax error at '\033]0;pwned\007' 14 (2)!" "$work/console" &&
         ! grep -qF $'\033]0;pwned' "$work/console"
 }
@@ -170,6 +146,4 @@ for preset in "${presets[@]}"; do
     esac
 done
 
-echo "$passed/$((passed + failed)) passed"
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+checks_done

@@ -14,18 +14,7 @@ trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
 FLAT=10000000    # statements in the long list
 DEEP=1000000     # levels of the deep nest
 
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        echo "FAIL $name"
-        failed=$((failed + 1))
-    fi
-}
+source "$(dirname "$0")/../checks.sh"
 
 # "BEGIN", k times "OP 1", "END"
 flat_program() {
@@ -226,28 +215,9 @@ leaves_the_rest_of_a_file() {
     [ "$({ "$loopcost" > /dev/null; cat; } < "$work/shared")" = "END tail" ]
 }
 
-# Runs loopcost with standard output on a pseudo-terminal in raw mode (no
-# line-end translation) and prints what arrived there.
+# loopcost with standard output on a pseudo-terminal: what arrived there.
 on_terminal() {
-    python3 - "$loopcost" "$1" <<'PYTHON'
-import os, pty, subprocess, sys, tty
-loopcost, program = sys.argv[1:]
-master, slave = pty.openpty()
-tty.setraw(slave)
-child = subprocess.Popen([loopcost], stdin=open(program, "rb"), stdout=slave)
-os.close(slave)
-seen = b""
-while True:
-    try:
-        chunk = os.read(master, 4096)
-    except OSError:  # the terminal has no writer left
-        break
-    if not chunk:
-        break
-    seen += chunk
-sys.stdout.buffer.write(seen)
-sys.exit(child.wait())
-PYTHON
+    "$(dirname "$0")/../on_terminal.py" "$loopcost" "$1"
 }
 
 # On a terminal a diagnostic shows the bytes of a word that are not
@@ -321,6 +291,4 @@ if [ -z "${LOOPCOST_SANITIZED:-}" ]; then
     check word-beyond-32-bits word_beyond_32_bits
 fi
 
-echo "$passed/$((passed + failed)) passed"
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+checks_done

@@ -1,0 +1,22 @@
+# Sourced by the test scripts: named checks, counted, and the closing line.
+#   check NAME COMMAND...   runs the command; its status passes or fails NAME
+#   checks_done             prints the count and exits 1 if any failed
+passed=0
+failed=0
+check() {
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        echo "FAIL $name"
+        failed=$((failed + 1))
+    fi
+}
+
+checks_done() {
+    echo "$passed/$((passed + failed)) passed"
+    echo "$passed passed, $failed failed"
+    [ "$failed" = 0 ]
+    exit
+}
