@@ -101,18 +101,34 @@ static bool is_odd(float f)
 // one. `approx` lies within a tiny fraction of a float's step of the value,
 // so the nearest float is approx's own or one of its two neighbours; the
 // halfway points between them, compared with the digits, decide exactly.
+// The approximation's error is below approx * 2^-45 (some 70 roundings of
+// 2^-53 each, and digits dropped past the 19th, below 10^-18): a halfway
+// point farther than that from it lies on the side that the approximation
+// shows, and needs no comparison of digits.
+constexpr double APPROXIMATION_ERROR = 0x1p-45;
+
+static int side_of(const DigitRun& run, double approx, double halfway)
+{
+    double margin = approx * APPROXIMATION_ERROR;
+    if (approx < halfway - margin)
+        return -1;
+    if (approx > halfway + margin)
+        return 1;
+    return compare_with(run, halfway);
+}
+
 static float round_exactly(const DigitRun& run, double approx)
 {
     float f = static_cast<float>(approx);
     if (f != INFINITE) {
         float up = nextafterf(f, INFINITE);
-        int side = compare_with(run, (widened(f) + widened(up)) / 2);
+        int side = side_of(run, approx, (widened(f) + widened(up)) / 2);
         if (side > 0 || (side == 0 && is_odd(f)))
             return up;
     }
     if (f != 0.0f) {
         float down = nextafterf(f, 0.0f);
-        int side = compare_with(run, (widened(down) + widened(f)) / 2);
+        int side = side_of(run, approx, (widened(down) + widened(f)) / 2);
         if (side < 0 || (side == 0 && is_odd(f)))
             return down;
     }
