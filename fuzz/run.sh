@@ -11,6 +11,6 @@ corpus=$root/build/fuzz-corpus
 seeds=$(mktemp -d)
 trap 'rm -rf "$seeds"' EXIT
 mkdir -p "$corpus"
-cp "$root"/examples/* "$root"/tests/e2e/cases/*.in "$seeds"/
+cp "$root"/examples/*.loop "$root"/tests/e2e/cases/*.in "$seeds"/
 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=4096 \
     -dict="$root/fuzz/loopcost.dict" -print_final_stats=1 "$corpus" "$seeds"
