@@ -88,7 +88,8 @@ extern TokenReader token_reader;
 void token_read_slow(int slot);
 
 // A short number word's value, by its bytes: costs and counts repeat, and
-// most words are a handful of bytes.
+// most words are a handful of bytes. 32 entries in sets of two, picked by
+// a hash of the bytes, so that two words that hash alike can both stay.
 struct NumberCacheEntry {
     uint64_t bytes;  // the word's first 8 bytes, zeros after its end
     uint32_t len;    // 0: an empty entry
