@@ -61,21 +61,28 @@ static void push_cost(CostPoly p)
     costs.len += terms + 1;
 }
 
+// Takes the cost on top of the stack off it: its degree, and where its
+// coefficients lie, which stay readable until the next push.
+static const float* pop_cost_in_place(int32_t* degree)
+{
+    *degree = static_cast<int32_t>(stack_pop(&costs));
+    costs.len -= static_cast<size_t>(*degree) + 1;
+    return costs.items + costs.len;
+}
+
 static CostPoly pop_cost()
 {
     CostPoly p;
-    p.degree = static_cast<int32_t>(stack_pop(&costs));
-    costs.len -= static_cast<size_t>(p.degree) + 1;
-    memcpy(p.coef, costs.items + costs.len, sizeof p.coef);
+    memcpy(p.coef, pop_cost_in_place(&p.degree), sizeof p.coef);
     return p;
 }
 
 // sum = the cost on top of the stack + sum, read where it lies.
 static void add_popped_cost(CostPoly* sum)
 {
-    int32_t degree = static_cast<int32_t>(stack_pop(&costs));
-    costs.len -= static_cast<size_t>(degree) + 1;
-    poly_add_to(sum, degree, costs.items + costs.len);
+    int32_t degree;
+    const float* coef = pop_cost_in_place(&degree);
+    poly_add_to(sum, degree, coef);
 }
 
 static const StmtNode* statement_of(NodeIndex list)

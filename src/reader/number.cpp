@@ -97,10 +97,6 @@ static bool is_odd(float f)
     return (bits & 1) != 0;
 }
 
-// The float nearest to the run's value (positive), a tie going to the even
-// one. `approx` lies within a tiny fraction of a float's step of the value,
-// so the nearest float is approx's own or one of its two neighbours; the
-// halfway points between them, compared with the digits, decide exactly.
 // The approximation's error is below approx * 2^-45 (some 70 roundings of
 // 2^-53 each, and digits dropped past the 19th, below 10^-18): a halfway
 // point farther than that from it lies on the side that the approximation
@@ -117,6 +113,10 @@ static int side_of(const DigitRun& run, double approx, double halfway)
     return compare_with(run, halfway);
 }
 
+// The float nearest to the run's value (positive), a tie going to the even
+// one. `approx` lies within a tiny fraction of a float's step of the value,
+// so the nearest float is approx's own or one of its two neighbours; the
+// halfway points between them, compared with the digits, decide exactly.
 static float round_exactly(const DigitRun& run, double approx)
 {
     float f = static_cast<float>(approx);

@@ -104,10 +104,7 @@ void token_read_slow(int slot_index)
     }
     const unsigned char* end = token_word_end(start, r->limit);
     if (end != nullptr) {
-        slot->text = {reinterpret_cast<const char*>(start), static_cast<size_t>(end - start)};
-        slot->owned = false;
-        r->pos = end + 1;
-        token_classify(slot);
+        token_take_word(slot, start, end);
         return;
     }
     // the word goes on past what has been read: gather it in the slot's own
@@ -120,11 +117,11 @@ void token_read_slow(int slot_index)
         text_reserve(text, len + piece);
         memcpy(text->data + len, start, piece);
         len += piece;
-        r->pos = piece_end;
         if (end != nullptr) {
             r->pos = end + 1;  // and the white-space byte that ended it
             break;
         }
+        r->pos = r->limit;  // all of it used, also when no more comes
         if (!refill(1 - slot_index))
             break;
         start = r->pos;

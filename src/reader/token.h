@@ -259,6 +259,17 @@ inline void token_classify(TokenSlot* slot)
     }
 }
 
+// The word from start to end, which lies whole in the input buffer and
+// ends at white space, as the slot's token; the reader steps past it and
+// that white-space byte.
+inline void token_take_word(TokenSlot* slot, const unsigned char* start, const unsigned char* end)
+{
+    slot->text = {reinterpret_cast<const char*>(start), static_cast<size_t>(end - start)};
+    slot->owned = false;
+    token_reader.pos = end + 1;
+    token_classify(slot);
+}
+
 // Reads the next word into the slot: skips white space, takes the word up
 // to the white-space byte after it, and steps over that byte too.
 inline void token_read(int slot_index)
@@ -275,11 +286,7 @@ inline void token_read(int slot_index)
         token_read_slow(slot_index);
         return;
     }
-    TokenSlot* slot = &r->slots[slot_index];
-    slot->text = {reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)};
-    slot->owned = false;
-    r->pos = end + 1;
-    token_classify(slot);
+    token_take_word(&r->slots[slot_index], p, end);
 }
 
 // The one operation behind token_next and token_peek.

@@ -128,7 +128,6 @@ static void place_close(const ListingPlace& place)
     out_commit(place.out);
 }
 
-
 // ", " after the first entry, a line break and three spaces before every
 // fifth (the first included), then the label: built straight into the
 // output buffer.
