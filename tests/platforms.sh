@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # The same bytes on every platform: builds loopcost with Debian's cross
 # compilers for 32-bit x86, 32-bit big-endian PowerPC, big-endian s390x,
-# 64-bit ARM and Windows x86-64 (MinGW-w64), and runs each build under
-# qemu-user or wine on every end-to-end case and on large generated programs,
-# compared byte for byte with the case files and with the native build.
+# 64-bit ARM, Windows x86-64 (MinGW-w64) and WebAssembly (WASI), and runs
+# each build under qemu-user, wine or Node on every end-to-end case, every
+# example and large generated programs, compared byte for byte with the case
+# files and with the native build.
 #   platforms.sh NATIVE_LOOPCOST [PRESET...]
 # Needs g++-i686-linux-gnu g++-powerpc-linux-gnu g++-s390x-linux-gnu
-# g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix qemu-user wine64.
+# g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix qemu-user wine64, and for
+# WebAssembly wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
+# libclang-rt-14-dev-wasm32 lld-14 binaryen and Node.
 set -u
 native=$1
 shift
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(i686 powerpc s390x aarch64 windows)
+[ ${#presets[@]} -gt 0 ] || presets=(i686 powerpc s390x aarch64 windows wasm)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cases=$source_dir/tests/e2e/cases
 work=$(mktemp -d)
@@ -27,7 +30,23 @@ runner() {
         s390x) echo qemu-s390x ;;
         aarch64) echo qemu-aarch64 ;;
         windows) echo /usr/lib/wine/wine64 ;;
+        wasm) echo node --no-warnings --no-turbo-fast-api-calls "$source_dir/wasm/run.mjs" ;;
     esac
+}
+
+# The program that a preset's build makes.
+program_of() {
+    case $1 in
+        windows) echo "$2/loopcost.exe" ;;
+        wasm) echo "$2/loopcost.wasm" ;;
+        *) echo "$2/loopcost" ;;
+    esac
+}
+
+# A script that runs the preset's program as a command.
+make_wrapper() {
+    printf '#!/bin/sh\nexec %s %s "$@"\n' "$(runner "$1")" "$2" > "$3"
+    chmod +x "$3"
 }
 
 # Large programs whose reports every build must print alike: long lists,
@@ -104,6 +123,17 @@ console_escapes_diagnostics() {
         ! grep -qF $'\033]0;pwned' "$work/console"
 }
 
+# A module linked with a small maximum of linear memory: when memory cannot
+# grow, "Out of memory!" alone, status 1.
+wasm_out_of_memory() {
+    local capped=$1-capped
+    cmake -S "$source_dir" -B "$capped" --preset wasm -DCMAKE_EXE_LINKER_FLAGS=-Wl,--max-memory=33554432 \
+        > "$work/capped.log" 2>&1 && cmake --build "$capped" --target loopcost -j 2 >> "$work/capped.log" 2>&1 ||
+        { tail -20 "$work/capped.log"; return 1; }
+    make_wrapper wasm "$capped/loopcost.wasm" "$work/loopcost-capped"
+    out_of_memory_alone "$work/loopcost-capped"
+}
+
 for preset in "${presets[@]}"; do
     echo "== $preset"
     [ "$preset" = windows ] && start_wine
@@ -115,13 +145,11 @@ for preset in "${presets[@]}"; do
         failed=$((failed + 1))
         continue
     fi
-    program=$build/loopcost
-    [ "$preset" = windows ] && program=$build/loopcost.exe
     wrapper=$work/loopcost-$preset
-    printf '#!/bin/sh\nexec %s %s "$@"\n' "$(runner "$preset")" "$program" > "$wrapper"
-    chmod +x "$wrapper"
+    make_wrapper "$preset" "$(program_of "$preset" "$build")" "$wrapper"
 
     check "$preset cases" "$source_dir/tests/e2e/run.sh" "$wrapper" "$cases"
+    check "$preset examples" "$source_dir/tests/e2e/run.sh" "$wrapper" "$source_dir/examples"
     for input in "$work"/random-* "$work"/flat "$work"/deep "$work"/long-words "$work"/long-word-error; do
         same_as_native() {
             "$native" < "$input" > "$work/want"
@@ -142,6 +170,15 @@ for preset in "${presets[@]}"; do
         windows)
             check "$preset out-of-memory" out_of_memory_alone "$wrapper" 3000000
             check "$preset console-escapes-diagnostics" console_escapes_diagnostics "$wrapper"
+            ;;
+        wasm)
+            # what a module does with its host's descriptors, as the native
+            # program does with the system's
+            check "$preset limits" "$source_dir/tests/e2e/limits.sh" "$wrapper" "$cases" \
+                long-list deep-nest huge-exponent-stays-huge non-blocking-input non-blocking-output \
+                arguments-change-nothing report-before-end-of-input answers-before-end-of-input \
+                leaves-the-rest-of-a-file full-disk-fails-after-a-diagnostic closed-pipe-fails
+            check "$preset out-of-memory" wasm_out_of_memory "$build"
             ;;
     esac
 done

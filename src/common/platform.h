@@ -1,7 +1,8 @@
 // The platform layer: the only code that knows the operating system. Each
 // system has one implementation of this header, in a file named for it
-// (platform_posix.cpp, platform_windows.cpp); the build picks one, and
-// nothing above this layer tests which.
+// (platform_posix.cpp, platform_windows.cpp, platform_wasi.cpp; POSIX and
+// WASI share the descriptor calls of platform_fd.cpp); the build picks one,
+// and nothing above this layer tests which.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,7 @@ void* plat_alloc_huge(size_t bytes);
 struct MemSpan {
     char* base;
     size_t size;
+    size_t room;  // what the platform holds for it, where it holds more
 };
 // Makes the span `size` bytes long, more than it is (an empty span too),
 // keeping its contents; it may move. A span of a huge page or more is

@@ -1,13 +1,12 @@
-// The platform layer on POSIX systems: Linux, the BSDs, macOS.
+// The platform layer on POSIX systems: Linux, the BSDs, macOS (their
+// descriptors in platform_fd.cpp).
 #include "common/platform.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -16,62 +15,6 @@
 void plat_start()
 {
     signal(SIGPIPE, SIG_IGN);
-}
-
-// Waits until the descriptor is ready for the events (POLLIN or POLLOUT) or
-// has hung up. False when it cannot be waited on.
-static bool wait_ready(int fd, short events)
-{
-    struct pollfd ready = {fd, events, 0};
-    for (;;) {
-        int n = poll(&ready, 1, -1);
-        if (n > 0)
-            return (ready.revents & POLLNVAL) == 0;
-        if (n < 0 && errno != EINTR)
-            return false;
-    }
-}
-
-// A call that the descriptor did not take: interrupted, or a non-blocking
-// descriptor that is not ready, which is waited on.
-static bool worth_retrying(int fd, short events)
-{
-    if (errno == EINTR)
-        return true;
-    return (errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(fd, events);
-}
-
-ptrdiff_t plat_read(int fd, void* bytes, size_t len)
-{
-    for (;;) {
-        ssize_t n = read(fd, bytes, len);
-        if (n >= 0)
-            return n;
-        if (!worth_retrying(fd, POLLIN))
-            return -1;
-    }
-}
-
-ptrdiff_t plat_write(int fd, const void* bytes, size_t len)
-{
-    for (;;) {
-        ssize_t n = write(fd, bytes, len);
-        if (n > 0)
-            return n;
-        if (n == 0 || !worth_retrying(fd, POLLOUT))
-            return -1;
-    }
-}
-
-bool plat_unread(int fd, uint64_t count)
-{
-    struct stat status;
-    if (count == 0)
-        return true;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        count > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
-        return false;
-    return lseek(fd, -static_cast<off_t>(count), SEEK_CUR) != -1;
 }
 
 bool plat_is_terminal(int fd)

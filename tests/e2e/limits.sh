@@ -3,10 +3,14 @@
 # stack, input that arrives slowly, non-blocking pipes, a terminal, output
 # that cannot be written, too little memory, and arguments that change
 # nothing.
-#   limits.sh LOOPCOST CASES_DIR
+#   limits.sh LOOPCOST CASES_DIR [CHECK...]
+# With names, only those checks run (another platform's build, whose
+# runner has no address-space limits or terminals of its own).
 set -u
 loopcost=$1
 cases=$2
+shift 2
+only=" $* "
 work=$(mktemp -d)
 writer=""
 trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
@@ -270,25 +274,31 @@ out_of_memory() {
     [ "$out" = $'Out of memory!\nstatus 1' ] || { echo "got: ${out:0:200}"; return 1; }
 }
 
-check long-list long_list
-check deep-nest deep_nest
-check huge-exponent-stays-huge huge_exponent_stays_huge
-check non-blocking-input non_blocking_input
-check non-blocking-output non_blocking_output
-check arguments-change-nothing arguments_change_nothing
-check report-before-end-of-input report_before_end_of_input
-check answers-before-end-of-input answers_before_end_of_input
-check leaves-the-rest-of-a-file leaves_the_rest_of_a_file
-check diagnostic-on-a-terminal-is-escaped diagnostic_on_a_terminal_is_escaped
-check full-disk-fails full_disk_fails
-check full-disk-fails-after-a-diagnostic full_disk_fails_after_a_diagnostic
-check closed-pipe-fails closed_pipe_fails
+# Runs the check unless names were given and it is not one of them.
+limit_check() {
+    [ "$only" = "  " ] || [[ "$only" == *" $1 "* ]] || return 0
+    check "$@"
+}
+
+limit_check long-list long_list
+limit_check deep-nest deep_nest
+limit_check huge-exponent-stays-huge huge_exponent_stays_huge
+limit_check non-blocking-input non_blocking_input
+limit_check non-blocking-output non_blocking_output
+limit_check arguments-change-nothing arguments_change_nothing
+limit_check report-before-end-of-input report_before_end_of_input
+limit_check answers-before-end-of-input answers_before_end_of_input
+limit_check leaves-the-rest-of-a-file leaves_the_rest_of_a_file
+limit_check diagnostic-on-a-terminal-is-escaped diagnostic_on_a_terminal_is_escaped
+limit_check full-disk-fails full_disk_fails
+limit_check full-disk-fails-after-a-diagnostic full_disk_fails_after_a_diagnostic
+limit_check closed-pipe-fails closed_pipe_fails
 # address sanitizer reserves more address space than any small limit allows
 if [ -z "${LOOPCOST_SANITIZED:-}" ]; then
-    check fits-under-an-address-space-limit fits_under_an_address_space_limit
-    check flat-fits-under-twice-its-peak flat_fits_under_twice_its_peak
-    check out-of-memory out_of_memory
-    check word-beyond-32-bits word_beyond_32_bits
+    limit_check fits-under-an-address-space-limit fits_under_an_address_space_limit
+    limit_check flat-fits-under-twice-its-peak flat_fits_under_twice_its_peak
+    limit_check out-of-memory out_of_memory
+    limit_check word-beyond-32-bits word_beyond_32_bits
 fi
 
 checks_done
