@@ -8,6 +8,8 @@
 // up to MAX_MB each, and removed as it goes.
 //
 //   loopcost_throughput LOOPCOST [RUNS] [MAX_MB]
+//   loopcost_throughput --instructions LOOPCOST
+//   loopcost_throughput --wasm LOOPCOST RUN_MJS LOOPCOST_WASM
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -199,6 +201,7 @@ constexpr double MAX_WC_RATIO = 2.0;
 constexpr double MAX_FLAT_BYTES_PER_NODE = 18.0;
 constexpr double MAX_TIME_PER_BYTE_GROWTH = 1.5;
 constexpr double MAX_INSTRUCTION_RATIO = 1.4;
+constexpr double MAX_WASM_RATIO = 3.0;
 
 // The folder for the generated programs, made afresh in $TMPDIR or /tmp.
 std::string make_work_folder()
@@ -242,13 +245,59 @@ int instruction_mode(const char* loopcost)
     return misses == 0 ? 0 : 1;
 }
 
+constexpr double WASM_MB = 50.0;
+constexpr int WASM_RUNS = 5;
+
+// The WebAssembly module under Node against the native program on a flat
+// program of WASM_MB, both timed whole in the same run (Node's start and the
+// module's compilation included), alternating, medians of WASM_RUNS; and
+// the time of a one-line program, which is almost all start.
+int wasm_mode(const char* loopcost, const char* runner, const char* module)
+{
+    std::string dir = make_work_folder();
+    Program p = generate(dir, "flat", WASM_MB);
+    std::string tiny = dir + "/tiny.loop";
+    FILE* f = fopen(tiny.c_str(), "w");
+    fputs("BEGIN OP 1 END\n", f);
+    fclose(f);
+    const char* native_argv[] = {loopcost, nullptr};
+    const char* wasm_argv[] = {"node", "--no-warnings", "--no-turbo-fast-api-calls", runner, module, nullptr};
+    std::vector<double> native_times, wasm_times, start_times;
+    long native_kb = 0, wasm_kb = 0;
+    for (int i = 0; i < WASM_RUNS; i++) {
+        Run n = run(native_argv, p.path, "/dev/null", false);
+        Run w = run(wasm_argv, p.path, "/dev/null", false);
+        native_times.push_back(n.seconds);
+        wasm_times.push_back(w.seconds);
+        native_kb = std::max(native_kb, n.peak_kb);
+        wasm_kb = std::max(wasm_kb, w.peak_kb);
+        start_times.push_back(run(wasm_argv, tiny, "/dev/null", false).seconds);
+    }
+    unlink(p.path.c_str());
+    unlink(tiny.c_str());
+    rmdir(dir.c_str());
+    double native = median(native_times), wasm = median(wasm_times);
+    double ratio = wasm / native;
+    bool met = ratio <= MAX_WASM_RATIO;
+    printf("%-8s %7s %9s %10s\n", "program", "MB", "s", "peak MB");
+    printf("%-8s %7.1f %9.3f %10.1f\n", "native", p.megabytes, native, native_kb / 1024.0);
+    printf("%-8s %7.1f %9.3f %10.1f\n", "wasm", p.megabytes, wasm, wasm_kb / 1024.0);
+    printf("wasm on a one-line program (Node's start, compiling the module): %.3f s\n", median(start_times));
+    printf("target: wasm at most %.1f x native; %.2f x  %s\n", MAX_WASM_RATIO, ratio, met ? "pass" : "MISS");
+    return met ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s LOOPCOST [RUNS] [MAX_MB]\n       %s --instructions LOOPCOST\n", argv[0],
-                argv[0]);
+        fprintf(stderr,
+                "usage: %s LOOPCOST [RUNS] [MAX_MB]\n       %s --instructions LOOPCOST\n"
+                "       %s --wasm LOOPCOST RUN_MJS LOOPCOST_WASM\n",
+                argv[0], argv[0], argv[0]);
         return 2;
     }
+    if (strcmp(argv[1], "--wasm") == 0 && argc > 4)
+        return wasm_mode(argv[2], argv[3], argv[4]);
     if (strcmp(argv[1], "--instructions") == 0 && argc > 2)
         return instruction_mode(argv[2]);
     const char* loopcost = argv[1];
