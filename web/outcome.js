@@ -1,0 +1,82 @@
+// What a finished run means for the page: the report to show, where the
+// word of a diagnostic lies, and the listings that the tree is drawn from.
+import { splitReport } from './report.js';
+
+// What the page shows at most of a report, and of its tree.
+export const SHOWN_REPORT_BYTES = 1 << 20;
+export const DRAWN_NODES = 2000;
+
+const WHITE_SPACE = new Set([0x20, 0x09, 0x0a, 0x0b, 0x0c, 0x0d]);
+
+// Where the word that decided a diagnostic lies: the analyser leaves the
+// input just past that word and the white-space byte after it (or at the
+// end, for a word that ends the input). [start, end) in bytes.
+export function decidingWord(input, offset) {
+    let end = offset;
+    if (end > 0 && WHITE_SPACE.has(input[end - 1]))
+        end--;
+    let start = end;
+    while (start > 0 && !WHITE_SPACE.has(input[start - 1]))
+        start--;
+    return [start, end];
+}
+
+// The kind number at the end of a diagnostic, 16 for the end of input.
+function diagnosticKind(text) {
+    const m = /\s(\d+) (?:\(\d\)!|num=\S*!\(5\))\n$/.exec(text);
+    return m ? Number(m[1]) : null;
+}
+
+const TOK_EOF = 16;
+
+// Counts the entries of the inorder listing without decoding it: one more
+// than its ", " separators.
+function countEntries(bytes, from) {
+    let count = 1;
+    for (let i = from; i < bytes.length; i++) {
+        if (bytes[i] === 0x2c)
+            count++;
+    }
+    return count;
+}
+
+function findBytes(bytes, text, from) {
+    const needle = new TextEncoder().encode(text);
+    for (let i = bytes.indexOf(needle[0], from); i >= 0; i = bytes.indexOf(needle[0], i + 1)) {
+        let j = 1;
+        while (j < needle.length && bytes[i + j] === needle[j])
+            j++;
+        if (j === needle.length)
+            return i;
+    }
+    return -1;
+}
+
+// What the page needs of a finished run.
+export function describeRun(input, { status, output, offset }) {
+    const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+    const truncated = output.length > SHOWN_REPORT_BYTES;
+    const shown = decoder.decode(output.subarray(0, SHOWN_REPORT_BYTES));
+    const result = { status, shown, truncated, reportBytes: output.length, word: null, listings: null };
+    if (status !== 0) {
+        const kind = diagnosticKind(shown);
+        if (shown.startsWith('Syntax error') || shown.startsWith('Too many nested'))
+            result.word = kind === TOK_EOF ? [input.length, input.length] : decidingWord(input, offset);
+        return result;
+    }
+    if (!truncated) {
+        const parts = splitReport(shown);
+        result.listings = parts && { complexity: parts.complexity, postorder: parts.postorder, inorder: parts.inorder, nodes: parts.inorder.length };
+        return result;
+    }
+    // a large report: the complexity line, the count, and the start of the
+    // inorder listing, read from the bytes
+    const inorderAt = findBytes(output, 'Inorder: \n', Math.floor(output.length / 2) - 64);
+    const postorderAt = findBytes(output, 'Postorder: \n', 0);
+    if (inorderAt < 0 || postorderAt < 0)
+        return result;
+    const head = decoder.decode(output.subarray(inorderAt, Math.min(output.length, inorderAt + DRAWN_NODES * 24)));
+    const parts = splitReport(decoder.decode(output.subarray(0, postorderAt)) + 'Postorder: \n\n' + head);
+    result.listings = { complexity: parts.complexity, postorder: null, inorder: parts.inorder.slice(0, DRAWN_NODES + 1), nodes: countEntries(output, inorderAt) };
+    return result;
+}

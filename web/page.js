@@ -1,0 +1,309 @@
+// The playground: the program in an editor, the analyser's report, its tree
+// and its cost as n grows, all from one run of the real analyser in a
+// worker. Nothing from a program, a file or a link is ever taken as markup.
+import { complexityTerms, postorderOf, treeFromInorder } from './report.js';
+import { drawTree } from './tree.js';
+import { drawPlot } from './plot.js';
+import { statementSpans, wordsOf } from './source.js';
+import { DRAWN_NODES } from './outcome.js';
+
+const DEBOUNCE_MS = 250;
+const PROGRESS_AFTER_MS = 300;
+const MAX_LINK_PROGRAM = 32 * 1024;  // longer programs are not put in links
+const LINK_KEY = 'program';
+
+const $ = (id) => document.getElementById(id);
+const program = $('program');
+const report = $('report');
+const statusLine = $('status');
+const progress = $('progress');
+const cancelButton = $('cancel');
+const download = $('download');
+const storageKey = `loopcost:${location.href.split('#')[0]}`;
+
+const assets = JSON.parse($('assets').textContent);
+const moduleBytes = Uint8Array.from(atob(assets.module), (c) => c.charCodeAt(0));
+const workerUrl = URL.createObjectURL(new Blob([assets.worker], { type: 'text/javascript' }));
+
+let worker = null;
+let runCount = 0;
+let current = null;      // the run in progress: {id, input, source, started}
+let shown = null;        // the run shown: {input, source, spans}
+let debounce = 0;
+let diagnosticSelection = null;  // [start, end, caret] set by a diagnostic
+let downloadUrl = null;
+
+function say(text) {
+    statusLine.textContent = text;
+}
+
+function startWorker() {
+    worker = new Worker(workerUrl);
+    worker.onmessage = (event) => {
+        const { id, progress: part, result, report: bytes } = event.data;
+        if (!current || id !== current.id)
+            return;
+        if (part !== undefined) {
+            if (performance.now() - current.started > PROGRESS_AFTER_MS) {
+                progress.hidden = false;
+                progress.value = part;
+                say(`Analysing: ${Math.round(part * 100)} % read`);
+            }
+            return;
+        }
+        finish(current, result, bytes);
+    };
+    worker.onerror = (event) => {
+        event.preventDefault();
+        if (current)
+            stopRun(`The analyser stopped: ${event.message}`);
+    };
+}
+
+// Runs the analyser on the bytes; a run in progress is dropped.
+function run(input, source) {
+    clearTimeout(debounce);
+    if (current)
+        stopRun(null);
+    if (!worker)
+        startWorker();
+    performance.mark('run-start');
+    current = { id: ++runCount, input, source, started: performance.now() };
+    report.dataset.state = 'running';
+    report.removeAttribute('data-status');
+    cancelButton.disabled = false;
+    worker.postMessage({ id: current.id, moduleBytes, input });
+}
+
+// Ends the run in progress without a result: the worker goes, with the
+// module instance it was running.
+function stopRun(message) {
+    worker.terminate();
+    worker = null;
+    current = null;
+    progress.hidden = true;
+    cancelButton.disabled = true;
+    if (message !== null) {
+        report.dataset.state = 'cancelled';
+        say(message);
+    }
+}
+
+function runEditor() {
+    run(new TextEncoder().encode(program.value), { kind: 'editor', text: program.value });
+}
+
+function runFile(file) {
+    performance.mark('file-chosen');
+    say(`Reading ${file.name}…`);
+    file.arrayBuffer().then((buffer) => run(new Uint8Array(buffer), { kind: 'file', name: file.name }));
+}
+
+function megabytes(bytes) {
+    return `${(bytes / 1e6).toFixed(1)} MB`;
+}
+
+function finish(done, result, bytes) {
+    current = null;
+    progress.hidden = true;
+    cancelButton.disabled = true;
+    report.textContent = result.shown;
+    $('report-note').textContent = result.truncated
+        ? `Shown: the first 1 MiB of a ${megabytes(result.reportBytes)} report. The whole report is in the download.`
+        : '';
+    if (downloadUrl)
+        URL.revokeObjectURL(downloadUrl);
+    downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    download.href = downloadUrl;
+    download.hidden = false;
+    report.dataset.status = String(result.status);
+    report.dataset.state = 'done';
+    const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
+    say(`${where}${result.status === 0 ? 'analysed' : 'not a program'} in ${Math.round(performance.now() - done.started)} ms`);
+    shown = { input: done.input, source: done.source, spans: new Map() };
+    showListings(result.listings);
+    if (result.word && done.source.kind === 'editor' && done.source.text === program.value)
+        selectBytes(done.input, result.word);
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+        performance.mark('report-painted');
+        performance.measure('run', 'run-start', 'report-painted');
+    }));
+}
+
+function showListings(listings) {
+    const tree = $('tree');
+    const plot = $('plot');
+    if (!listings) {
+        tree.replaceChildren(note('No tree: the program did not parse.'));
+        plot.replaceChildren(note('No cost: the program did not parse.'));
+        return;
+    }
+    const rebuilt = treeFromInorder(listings.inorder, DRAWN_NODES);
+    if (rebuilt.complete && listings.postorder && postorderOf(rebuilt.root).join('\n') !== listings.postorder.join('\n')) {
+        tree.replaceChildren(note('The listings do not agree on the tree; it is not drawn.'));
+    } else {
+        drawTree(tree, rebuilt.root, listings.nodes - rebuilt.nodes.length, pickStatement);
+    }
+    if (shown.source.kind === 'editor')
+        shown.spans = statementSpans(rebuilt.root, wordsOf(shown.source.text));
+    drawPlot(plot, complexityTerms(listings.complexity));
+}
+
+function note(text) {
+    const p = document.createElement('p');
+    p.className = 'note';
+    p.textContent = text;
+    return p;
+}
+
+// A statement picked in the tree: its words selected in the editor.
+function pickStatement(node) {
+    if (!shown || shown.source.kind !== 'editor' || shown.source.text !== program.value) {
+        say('Its words are in the file, not in the editor.');
+        return;
+    }
+    const span = shown.spans.get(node);
+    if (!span)
+        return;
+    program.focus();
+    program.setSelectionRange(span[0], span[1]);
+    scrollToSelection();
+}
+
+// Selects the bytes [start, end) of the input in the editor, which holds
+// the same text: byte offsets become the text's own.
+function selectBytes(input, [start, end]) {
+    const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+    const from = decoder.decode(input.subarray(0, start)).length;
+    const to = from + decoder.decode(input.subarray(start, end)).length;
+    const caret = program.selectionStart;
+    program.setSelectionRange(from, to);
+    diagnosticSelection = [from, to, caret];
+    scrollToSelection();
+}
+
+// Brings the selection into the editor's view (its lines do not wrap).
+function scrollToSelection() {
+    const before = program.value.slice(0, program.selectionStart);
+    const line = before.split('\n').length - 1;
+    const column = before.length - before.lastIndexOf('\n') - 1;
+    const style = getComputedStyle(program);
+    const lineHeight = parseFloat(style.lineHeight) || 18;
+    const charWidth = parseFloat(style.fontSize) * 0.6;
+    program.scrollTop = Math.max(0, (line - 2) * lineHeight);
+    program.scrollLeft = Math.max(0, column * charWidth - program.clientWidth / 2);
+}
+
+// A key that edits, pressed while the diagnostic's selection stands: the
+// edit goes where the caret was, not over the word.
+program.addEventListener('keydown', (event) => {
+    if ((event.ctrlKey || event.metaKey) && event.key === 'Enter') {
+        event.preventDefault();
+        runEditor();
+        return;
+    }
+    const edits = event.key.length === 1 || event.key === 'Backspace' || event.key === 'Delete' || event.key === 'Enter';
+    if (diagnosticSelection && edits && !event.ctrlKey && !event.metaKey) {
+        const [from, to, caret] = diagnosticSelection;
+        if (program.selectionStart === from && program.selectionEnd === to && caret !== null)
+            program.setSelectionRange(caret, caret);
+    }
+    diagnosticSelection = null;
+});
+
+program.addEventListener('input', () => {
+    diagnosticSelection = null;
+    remember(program.value);
+    clearTimeout(debounce);
+    debounce = setTimeout(runEditor, DEBOUNCE_MS);
+});
+
+// The program in the address (for sharing) and in local storage (for a
+// reload or a closed tab).
+function remember(text) {
+    try {
+        localStorage.setItem(storageKey, text);
+    } catch {
+        // storage full or off: the address still holds a short program
+    }
+    const base = location.href.split('#')[0];
+    history.replaceState(null, '', text.length <= MAX_LINK_PROGRAM ? `${base}#${LINK_KEY}=${encodeURIComponent(text)}` : base);
+}
+
+function programFromLink() {
+    const hash = location.hash.slice(1);
+    const prefix = `${LINK_KEY}=`;
+    if (!hash.startsWith(prefix))
+        return null;
+    try {
+        return decodeURIComponent(hash.slice(prefix.length));
+    } catch {
+        return null;
+    }
+}
+
+function loadProgram(text) {
+    program.value = text;
+    remember(text);
+    runEditor();
+}
+
+const examples = $('examples');
+for (const example of assets.examples) {
+    const option = document.createElement('option');
+    option.value = example.name;
+    option.textContent = example.name;
+    examples.append(option);
+}
+examples.addEventListener('change', () => {
+    const example = assets.examples.find((e) => e.name === examples.value);
+    if (example)
+        loadProgram(example.text);
+});
+
+$('file').addEventListener('change', (event) => {
+    const [file] = event.target.files;
+    if (file)
+        runFile(file);
+});
+document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    const [file] = event.dataTransfer.files;
+    if (file)
+        runFile(file);
+});
+
+$('run').addEventListener('click', runEditor);
+cancelButton.addEventListener('click', () => current && stopRun('Cancelled.'));
+document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && current)
+        stopRun('Cancelled.');
+});
+$('copy-link').addEventListener('click', async () => {
+    remember(program.value);
+    try {
+        await navigator.clipboard.writeText(location.href);
+        say(program.value.length <= MAX_LINK_PROGRAM ? 'Link copied.' : 'Link copied, without the program: it is too long for a link.');
+    } catch {
+        say('The browser did not let the page copy: copy the address bar instead.');
+    }
+});
+window.addEventListener('hashchange', () => {
+    const linked = programFromLink();
+    if (linked !== null && linked !== program.value)
+        loadProgram(linked);
+});
+
+let stored = null;
+try {
+    stored = localStorage.getItem(storageKey);
+} catch {
+    stored = null;
+}
+loadProgram(programFromLink() ?? stored ?? assets.examples.find((e) => e.name === assets.first)?.text ?? '');

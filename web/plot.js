@@ -1,0 +1,112 @@
+// The cost polynomial against n from 1 to 10^6 on log-log axes: the total
+// and each term, so that one sees where the leading term takes over.
+import { svgElement } from './svg.js';
+
+const WIDTH = 560;
+const HEIGHT = 300;
+const LEFT = 64;
+const RIGHT = 16;
+const TOP = 14;
+const BOTTOM = 44;
+const N_DECADES = 6;
+const SAMPLES = 121;
+const MAX_Y_TICKS = 8;
+
+// "10" with the exponent raised.
+function powerOfTen(attributes, exponent) {
+    const text = svgElement('text', attributes, '10');
+    text.append(svgElement('tspan', { dy: -6, 'font-size': '0.75em' }, String(exponent)));
+    return text;
+}
+
+function termName({ power, coef }) {
+    if (power === 0)
+        return String(coef);
+    return `${coef === 1 ? '' : `${coef} * `}n^${power}`;
+}
+
+// The series to draw: the total and each term, as log10 of their size at
+// log10 n from 0 to N_DECADES. A term below zero is drawn by its size,
+// dashed; where the total is not above zero it is left out.
+export function plotSeries(terms) {
+    const usable = terms.filter((t) => Number.isFinite(t.coef) && t.coef !== 0);
+    const at = (i) => (i * N_DECADES) / (SAMPLES - 1);
+    const series = usable.map((t) => ({
+        name: termName(t),
+        negative: t.coef < 0,
+        points: Array.from({ length: SAMPLES }, (_, i) => [at(i), Math.log10(Math.abs(t.coef)) + t.power * at(i)]),
+    }));
+    const total = Array.from({ length: SAMPLES }, (_, i) => {
+        const n = 10 ** at(i);
+        const sum = usable.reduce((s, t) => s + t.coef * n ** t.power, 0);
+        return [at(i), sum > 0 && Number.isFinite(sum) ? Math.log10(sum) : null];
+    });
+    return { total, series, skipped: terms.length - usable.length };
+}
+
+function pathOf(points, x, y) {
+    let d = '';
+    let pen = 'M';
+    for (const [px, py] of points) {
+        if (py === null || !Number.isFinite(py)) {
+            pen = 'M';
+            continue;
+        }
+        d += `${pen}${x(px).toFixed(1)},${y(py).toFixed(1)} `;
+        pen = 'L';
+    }
+    return d.trim();
+}
+
+export function drawPlot(container, terms) {
+    container.replaceChildren();
+    const { total, series } = plotSeries(terms);
+    const ys = [...total, ...series.flatMap((s) => s.points)].map((p) => p[1]).filter((v) => v !== null && Number.isFinite(v));
+    if (ys.length === 0) {
+        const note = document.createElement('p');
+        note.className = 'note';
+        note.textContent = 'Nothing to plot: the cost has no finite term above zero.';
+        container.append(note);
+        return;
+    }
+    let low = Math.floor(Math.min(...ys));
+    let high = Math.ceil(Math.max(...ys));
+    if (high === low)
+        high = low + 1;
+    const x = (v) => LEFT + (v / N_DECADES) * (WIDTH - LEFT - RIGHT);
+    const y = (v) => TOP + ((high - v) / (high - low)) * (HEIGHT - TOP - BOTTOM);
+    const svg = svgElement('svg', { viewBox: `0 0 ${WIDTH} ${HEIGHT}`, role: 'img', 'aria-labelledby': 'plot-title' });
+    svg.append(svgElement('title', { id: 'plot-title' }, 'Cost against n, both on logarithmic scales, the total and each term'));
+    const axes = svgElement('g', { class: 'plot-axes' });
+    for (let d = 0; d <= N_DECADES; d++) {
+        axes.append(svgElement('line', { x1: x(d), x2: x(d), y1: TOP, y2: HEIGHT - BOTTOM, class: 'plot-grid' }));
+        axes.append(powerOfTen({ x: x(d), y: HEIGHT - BOTTOM + 18, 'text-anchor': 'middle' }, d));
+    }
+    const step = Math.max(1, Math.ceil((high - low) / MAX_Y_TICKS));
+    for (let d = low; d <= high; d += step) {
+        axes.append(svgElement('line', { x1: LEFT, x2: WIDTH - RIGHT, y1: y(d), y2: y(d), class: 'plot-grid' }));
+        axes.append(powerOfTen({ x: LEFT - 6, y: y(d) + 4, 'text-anchor': 'end' }, d));
+    }
+    axes.append(svgElement('text', { x: (LEFT + WIDTH - RIGHT) / 2, y: HEIGHT - 6, 'text-anchor': 'middle', class: 'plot-label' }, 'n'));
+    axes.append(svgElement('text', { x: 14, y: (TOP + HEIGHT - BOTTOM) / 2, 'text-anchor': 'middle', class: 'plot-label',
+        transform: `rotate(-90 14 ${(TOP + HEIGHT - BOTTOM) / 2})` }, 'cost'));
+    svg.append(axes);
+    series.forEach((s, i) => {
+        svg.append(svgElement('path', { d: pathOf(s.points, x, y), class: `plot-term plot-series-${i % 6}${s.negative ? ' plot-negative' : ''}` }));
+    });
+    svg.append(svgElement('path', { d: pathOf(total, x, y), class: 'plot-total' }));
+    container.append(svg);
+    const legend = document.createElement('ul');
+    legend.className = 'plot-legend';
+    const entry = (className, text) => {
+        const item = document.createElement('li');
+        const swatch = document.createElement('span');
+        swatch.className = `swatch ${className}`;
+        swatch.setAttribute('aria-hidden', 'true');
+        item.append(swatch, document.createTextNode(text));
+        legend.append(item);
+    };
+    entry('plot-total', 'total');
+    series.forEach((s, i) => entry(`plot-series-${i % 6}${s.negative ? ' plot-negative' : ''}`, s.negative ? `${s.name} (below zero: its size)` : s.name));
+    container.append(legend);
+}

@@ -1,0 +1,142 @@
+// Reading loopcost's report back: its sections, the terms of its polynomial,
+// and the statement tree, rebuilt from the listings that the analyser
+// printed (the page never parses a program itself).
+
+// The report's three parts. A complexity line without a constant has no
+// line end of its own, so the listings are found by their headers.
+export function splitReport(text) {
+    const post = text.indexOf('Postorder: \n');
+    const ino = text.lastIndexOf('Inorder: \n');
+    if (post < 0 || ino < post)
+        return null;
+    return {
+        complexity: text.slice(0, post).replace(/\n+$/, ''),
+        postorder: listingEntries(text.slice(post + 'Postorder: \n'.length, ino)),
+        inorder: listingEntries(text.slice(ino + 'Inorder: \n'.length)),
+    };
+}
+
+// The entries of a listing's lines: each line starts with three spaces,
+// entries are separated by ", " (a line that goes on ends with one).
+export function listingEntries(body) {
+    const flat = body.replace(/\n {3}/g, '').replace(/^ {3}/, '').replace(/\n+$/, '');
+    return flat === '' ? [] : flat.split(', ');
+}
+
+// "Time complexity: 2.00 * n^1 + 3.00" as terms {power, coef}, highest
+// power first; a coefficient shown as an implicit 1 is 1.
+export function complexityTerms(line) {
+    const body = line.replace(/^Time complexity: /, '');
+    return body.split(' + ').map((term) => {
+        const m = /^(?:(\S+) \* )?n\^(\d+)$/.exec(term);
+        if (m)
+            return { power: Number(m[2]), coef: m[1] === undefined ? 1 : Number(m[1]) };
+        return { power: 0, coef: Number(term) };
+    });
+}
+
+export const STMTLIST = 'Stmtlist';
+
+// The kind of node that a label names.
+export function labelKind(label) {
+    if (label === STMTLIST)
+        return 'list';
+    if (label.startsWith('LOOP-Stmt'))
+        return 'loop';
+    if (label.startsWith('OP-Stmt'))
+        return 'op';
+    return null;
+}
+
+// Rebuilds the tree from the inorder listing, whose labels fix it: a list
+// node comes after its statement and before the rest of its list, a loop
+// before its body, and a statement starts with a loop or an operation, so
+// after a list node the rest of that list follows exactly when the next
+// label is a statement's. At most `limit` nodes are rebuilt (the first in
+// inorder); nodes: {id, label, kind, stmt, rest, body}, ids in inorder.
+// The work stack holds what is still to be read: a list to fill, or the
+// rest of a list once its statement is done.
+export function treeFromInorder(inorder, limit = Infinity) {
+    const count = Math.min(inorder.length, limit);
+    const nodes = [];
+    let next = 0;
+    const take = () => (next < count ? inorder[next] : null);
+    const root = { stmt: null, rest: null, body: null };
+    // frames: {kind: 'list', into: holder, field} places a new list
+    const work = [{ into: root, field: 'rest' }];
+    let pendingStatement = null;
+    while (work.length > 0 && next < count) {
+        const frame = work.pop();
+        // a list: its statement first (in inorder it comes before the list)
+        const statementLabel = take();
+        if (statementLabel === null || labelKind(statementLabel) === 'list' || labelKind(statementLabel) === null)
+            break;
+        const statement = { id: next, label: statementLabel, kind: labelKind(statementLabel), stmt: null, rest: null, body: null };
+        nodes.push(statement);
+        next++;
+        if (statement.kind === 'loop') {
+            // the body list's statement follows; the list node itself comes
+            // later, so it is placed when it is read
+            work.push({ into: frame.into, field: frame.field, statement, afterBody: true });
+            work.push({ into: statement, field: 'body' });
+            continue;
+        }
+        pendingStatement = statement;
+        closeList(frame.into, frame.field, pendingStatement);
+        pendingStatement = null;
+    }
+    return { root: root.rest, nodes, complete: count === inorder.length && next === count };
+
+    // After a statement: its list node, then the rest of the list if a
+    // statement follows, else the list is done and what waits below it goes
+    // on (a loop whose body it was, and so on up).
+    function closeList(into, field, statement) {
+        for (;;) {
+            const label = take();
+            if (label !== STMTLIST)
+                return;
+            const list = { id: next, label, kind: 'list', stmt: statement, rest: null, body: null };
+            nodes.push(list);
+            next++;
+            into[field] = list;
+            const following = take();
+            if (following !== null && labelKind(following) !== 'list') {
+                work.push({ into: list, field: 'rest' });
+                return;
+            }
+            // the list ends here: an open loop's body, if any, is done too
+            const waiting = work[work.length - 1];
+            if (!waiting || !waiting.afterBody)
+                return;
+            work.pop();
+            into = waiting.into;
+            field = waiting.field;
+            statement = waiting.statement;
+        }
+    }
+}
+
+// The postorder labels of a rebuilt tree, to check it against the listing:
+// a list's statement, then the rest of its list, then the list node.
+export function postorderOf(root) {
+    const out = [];
+    // each item: a node to expand, or a node whose children are done
+    const work = root ? [[root, false]] : [];
+    while (work.length > 0) {
+        const [node, done] = work.pop();
+        if (done) {
+            out.push(node.label);
+            continue;
+        }
+        work.push([node, true]);
+        if (node.kind === 'list') {
+            if (node.rest)
+                work.push([node.rest, false]);
+            if (node.stmt)
+                work.push([node.stmt, false]);
+        } else if (node.kind === 'loop' && node.body) {
+            work.push([node.body, false]);
+        }
+    }
+    return out;
+}

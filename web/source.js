@@ -1,0 +1,43 @@
+// Where a statement's words lie in the program's text. The tree is the
+// analyser's; this only lines its nodes up with the words in the order the
+// program was written: BEGIN, then each statement (OP and its cost; LOOP,
+// its count, its body, END), then END.
+const WORD = /[^ \t\n\v\f\r]+/g;
+
+export function wordsOf(text) {
+    return Array.from(text.matchAll(WORD), (m) => [m.index, m.index + m[0].length]);
+}
+
+// Map from node to [start, end) in the text, for every statement whose
+// words are all known (a tree drawn only in part leaves some out).
+export function statementSpans(root, words) {
+    const spans = new Map();
+    let next = 1;  // words[0] is BEGIN
+    // visits a list's statements in order; returns false when a part of the
+    // tree is missing, after which nothing further lines up
+    const list = (head) => {
+        for (let node = head; node; node = node.rest) {
+            if (!node.stmt || !statement(node.stmt))
+                return false;
+        }
+        return true;
+    };
+    const statement = (node) => {
+        const first = words[next];
+        if (!first)
+            return false;
+        next += 2;
+        if (node.kind === 'loop') {
+            if (!node.body || !list(node.body))
+                return false;
+            next += 1;
+        }
+        const last = words[next - 1];
+        if (!last)
+            return false;
+        spans.set(node, [first[0], last[1]]);
+        return true;
+    };
+    list(root);
+    return spans;
+}

@@ -1,0 +1,11 @@
+// Building SVG through the DOM: every text goes in as text, never markup.
+export const SVG_NS = 'http://www.w3.org/2000/svg';
+
+export function svgElement(name, attributes = {}, text = null) {
+    const element = document.createElementNS(SVG_NS, name);
+    for (const [key, value] of Object.entries(attributes))
+        element.setAttribute(key, String(value));
+    if (text !== null)
+        element.textContent = text;
+    return element;
+}

@@ -1,0 +1,246 @@
+// The page, opened from the file system in headless Chromium: every case
+// and example gives the native program's bytes and status, typed in and
+// chosen as a file; diagnostics select their word; the tree has a node per
+// listing entry; nothing from a program or a link becomes markup; and axe
+// finds no serious problem.
+//   LOOPCOST=... LOOPCOST_PAGE=... CASES=... EXAMPLES=... node --test
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, openSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { pathToFileURL, fileURLToPath } from 'node:url';
+import { launch, runAndWait } from './browser.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const source = join(here, '..', '..');
+const loopcost = process.env.LOOPCOST ?? join(source, 'build/test/loopcost');
+const pagePath = process.env.LOOPCOST_PAGE ?? join(source, 'build/web/loopcost.html');
+const pageUrl = pathToFileURL(pagePath).href;
+const screenshot = process.env.SCREENSHOT ?? join(dirname(pagePath), 'loopcost-page.png');
+const work = mkdtempSync(join(tmpdir(), 'loopcost-page-'));
+
+// The programs: every case and example, with what the native program says.
+function programsIn(dir, suffix) {
+    return readdirSync(dir).filter((f) => f.endsWith(suffix)).sort().map((f) => {
+        const path = join(dir, f);
+        const native = spawnSync(loopcost, [], { input: readFileSync(path), maxBuffer: 1 << 30 });
+        return { name: f, path, bytes: readFileSync(path), output: native.stdout, status: native.status };
+    });
+}
+const programs = [
+    ...programsIn(process.env.CASES ?? join(source, 'tests/e2e/cases'), '.in'),
+    ...programsIn(process.env.EXAMPLES ?? join(source, 'examples'), '.loop'),
+];
+
+function isTypable(bytes) {
+    try {
+        new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch {
+        return false;
+    }
+    return !bytes.includes(0x0d);
+}
+
+// Where the native program leaves a regular file: the bytes it did not read.
+function nativeOffset(path) {
+    const rest = execFileSync('sh', ['-c', '"$0" > /dev/null; cat', loopcost], { stdio: [openSync(path), 'pipe', 'ignore'] });
+    return readFileSync(path).length - rest.length;
+}
+
+// The word a diagnostic names, as it shows it.
+function diagnosticWord(text) {
+    let m = /^Syntax error at '([\s\S]*)' \d+ \(\d\)!\n$/.exec(text);
+    if (m)
+        return m[1];
+    m = /^Syntax error at ([\s\S]*) \d+ num=\S*!\(5\)\n$/.exec(text);
+    return m ? m[1] : null;
+}
+
+let context;
+let page;
+const dialogs = [];
+
+before(async () => {
+    assert.ok(existsSync(pagePath), `no page at ${pagePath}: build the web preset`);
+    context = await launch();
+    page = await context.newPage();
+    page.on('dialog', (dialog) => {
+        dialogs.push(dialog.message());
+        dialog.dismiss();
+    });
+    await page.goto(pageUrl);
+    await page.waitForSelector('#report[data-state=done]');
+});
+
+after(async () => {
+    await context?.close();
+});
+
+async function typeProgram(text) {
+    await runAndWait(page, async () => {
+        await page.fill('#program', text);
+        await page.press('#program', 'Control+Enter');
+    });
+}
+
+test('the bundled example and its screenshot', async () => {
+    await page.setViewportSize({ width: 1280, height: 1000 });
+    await page.selectOption('#examples', 'nested.loop');
+    await page.waitForSelector('#report[data-state=done]');
+    const example = programs.find((p) => p.name === 'nested.loop');
+    await typeProgram(example.bytes.toString('utf8'));
+    assert.equal(await page.textContent('#report'), example.output.toString('utf8'));
+    await page.screenshot({ path: screenshot, fullPage: true });
+});
+
+test('every program typed in gives the native bytes and status', async () => {
+    const typable = programs.filter((p) => isTypable(p.bytes));
+    assert.ok(typable.length > 50);
+    for (const p of typable) {
+        await typeProgram(p.bytes.toString('utf8'));
+        assert.equal(await page.getAttribute('#report', 'data-status'), String(p.status), p.name);
+        assert.equal(await page.textContent('#report'), p.output.toString('utf8'), p.name);
+    }
+});
+
+test('a diagnostic selects the word it names, where the program stopped', async () => {
+    const diagnostics = programs.filter((p) => p.status === 1 && isTypable(p.bytes) && diagnosticWord(p.output.toString('utf8')) !== null);
+    assert.ok(diagnostics.length > 10);
+    for (const p of diagnostics) {
+        const text = p.bytes.toString('utf8');
+        await typeProgram(text);
+        const [start, end] = await page.$eval('#program', (t) => [t.selectionStart, t.selectionEnd]);
+        const word = diagnosticWord(p.output.toString('utf8'));
+        if (word === 'end of input') {
+            assert.deepEqual([start, end], [text.length, text.length], p.name);
+            continue;
+        }
+        assert.equal(text.slice(start, end), word, p.name);
+        // the native program stopped just past that word and one byte
+        const stopped = nativeOffset(p.path);
+        const endByte = Buffer.byteLength(text.slice(0, end));
+        assert.ok(stopped === endByte || stopped === endByte + 1, `${p.name}: word ends at ${endByte}, native stopped at ${stopped}`);
+    }
+});
+
+test('the tree has one node per listing entry', async () => {
+    for (const p of programs.filter((q) => q.status === 0 && isTypable(q.bytes))) {
+        await typeProgram(p.bytes.toString('utf8'));
+        const text = p.output.toString('utf8');
+        const postorder = text.slice(text.indexOf('Postorder: \n'), text.lastIndexOf('Inorder: \n'));
+        const entries = postorder.split(', ').length;
+        assert.equal(await page.locator('#tree [data-node]').count(), entries, p.name);
+    }
+});
+
+test('clicking a statement selects its words', async () => {
+    await typeProgram('BEGIN\n  LOOP n\n    OP 1\n  END\n  OP 2.5\nEND\n');
+    await page.click('#tree g.tree-loop');
+    let selected = await page.$eval('#program', (t) => t.value.slice(t.selectionStart, t.selectionEnd));
+    assert.equal(selected, 'LOOP n\n    OP 1\n  END');
+    // with the keyboard: the statement focused, then Enter
+    await page.focus('#tree g.tree-op >> nth=1');
+    await page.keyboard.press('Enter');
+    selected = await page.$eval('#program', (t) => t.value.slice(t.selectionStart, t.selectionEnd));
+    assert.equal(selected, 'OP 2.5');
+});
+
+// The bytes behind the download link, read as the browser would save them
+// (the large report below is saved by a click, too).
+async function linkedBytes() {
+    const base64 = await page.$eval('#download', async (link) => {
+        const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+        let text = '';
+        for (const b of bytes)
+            text += String.fromCharCode(b);
+        return btoa(text);
+    });
+    return Buffer.from(base64, 'base64');
+}
+
+test('every program chosen as a file gives the native bytes in the download', async () => {
+    for (const p of programs) {
+        await runAndWait(page, () => page.setInputFiles('#file', p.path));
+        assert.equal(await page.getAttribute('#report', 'data-status'), String(p.status), p.name);
+        assert.ok((await linkedBytes()).equals(p.output), p.name);
+    }
+});
+
+test('a large report: the first MiB shown, the whole in the download, the top of the tree drawn', async () => {
+    const big = join(work, 'big.loop');
+    writeFileSync(big, `BEGIN\n${'OP 1\nLOOP 3 OP 2 END\n'.repeat(40000)}END\n`);
+    const native = spawnSync(loopcost, [], { input: readFileSync(big), maxBuffer: 1 << 30 }).stdout;
+    assert.ok(native.length > 1 << 20);
+    await runAndWait(page, () => page.setInputFiles('#file', big));
+    assert.equal((await page.textContent('#report')).length, 1 << 20);
+    assert.match(await page.textContent('#report-note'), /first 1 MiB/);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    await download.saveAs(join(work, 'big.out'));
+    assert.ok(readFileSync(join(work, 'big.out')).equals(native));
+    assert.equal(await page.locator('#tree [data-node]').count(), 2000);
+    assert.match(await page.textContent('#tree'), /more nodes are not drawn/);
+});
+
+const MARKUP = "BEGIN OP 1 <img/src='x'/onerror=alert(1)> END";
+
+async function assertShownAsText() {
+    assert.equal(await page.$eval('#program', (t) => t.value), MARKUP);
+    assert.equal(await page.textContent('#report'), spawnSync(loopcost, [], { input: MARKUP }).stdout.toString());
+    assert.equal(await page.locator('img').count(), 0);
+    assert.deepEqual(dialogs, []);
+}
+
+test('markup in a program is text, typed in or opened from a link', async () => {
+    await typeProgram(MARKUP);
+    await assertShownAsText();
+    const link = `${pageUrl}#program=${encodeURIComponent(MARKUP)}`;
+    const other = await context.newPage();
+    await other.goto(link);
+    await other.waitForSelector('#report[data-state=done]');
+    assert.equal(await other.$eval('#program', (t) => t.value), MARKUP);
+    assert.equal(await other.locator('img').count(), 0);
+    await other.close();
+});
+
+test('a shared link opens its program; a reload keeps what was typed', async () => {
+    const text = 'BEGIN LOOP n OP 7 END END';
+    await typeProgram(text);
+    assert.match(page.url(), /#program=/);
+    const other = await context.newPage();
+    await other.goto(page.url());
+    await other.waitForSelector('#report[data-state=done]');
+    assert.equal(await other.textContent('#report'), spawnSync(loopcost, [], { input: text }).stdout.toString());
+    await other.close();
+    await page.goto(pageUrl);
+    await page.waitForSelector('#report[data-state=done]');
+    assert.equal(await page.$eval('#program', (t) => t.value), text);
+});
+
+test('a long run can be cancelled', async () => {
+    const long = join(work, 'long.loop');
+    writeFileSync(long, `BEGIN\n${'OP 1\n'.repeat(3000000)}END\n`);
+    await page.evaluate(() => document.getElementById('report').removeAttribute('data-state'));
+    await page.setInputFiles('#file', long);
+    await page.waitForSelector('#report[data-state=running]');
+    await page.click('#cancel');
+    await page.waitForSelector('#report[data-state=cancelled]');
+    await typeProgram('BEGIN OP 1 END');
+    assert.equal(await page.getAttribute('#report', 'data-status'), '0');
+});
+
+test('no serious accessibility problem, light or dark, and a phone-sized window', async () => {
+    const axe = readFileSync(join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
+    for (const colorScheme of ['light', 'dark']) {
+        await page.emulateMedia({ colorScheme });
+        await typeProgram(programs.find((p) => p.name === 'nested.loop').bytes.toString('utf8'));
+        await page.addScriptTag({ content: axe });
+        const result = await page.evaluate(() => window.axe.run());
+        const serious = result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+        assert.deepEqual(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], colorScheme);
+    }
+    await page.setViewportSize({ width: 375, height: 800 });
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.ok(overflow <= 0, `wider than the window by ${overflow} px`);
+});
