@@ -29,15 +29,24 @@ function diagnosticKind(text) {
 
 const TOK_EOF = 16;
 
-// Counts the entries of the inorder listing without decoding it: one more
+// Counts the entries of a listing that starts at `from` without decoding
+// it: every line but the last holds ENTRIES_PER_LINE, the last one more
 // than its ", " separators.
+const ENTRIES_PER_LINE = 5;
+const LINE_FEED = 0x0a;
+const COMMA = 0x2c;
+
 function countEntries(bytes, from) {
-    let count = 1;
-    for (let i = from; i < bytes.length; i++) {
-        if (bytes[i] === 0x2c)
-            count++;
+    let lines = 0;
+    let lastLine = from;
+    for (let i = bytes.indexOf(LINE_FEED, from); i >= 0 && i < bytes.length - 1; i = bytes.indexOf(LINE_FEED, i + 1)) {
+        lines++;
+        lastLine = i + 1;
     }
-    return count;
+    let last = 1;
+    for (let i = bytes.indexOf(COMMA, lastLine); i >= 0; i = bytes.indexOf(COMMA, i + 1))
+        last++;
+    return ENTRIES_PER_LINE * (lines - 1) + last;
 }
 
 function findBytes(bytes, text, from) {
@@ -77,6 +86,6 @@ export function describeRun(input, { status, output, offset }) {
         return result;
     const head = decoder.decode(output.subarray(inorderAt, Math.min(output.length, inorderAt + DRAWN_NODES * 24)));
     const parts = splitReport(decoder.decode(output.subarray(0, postorderAt)) + 'Postorder: \n\n' + head);
-    result.listings = { complexity: parts.complexity, postorder: null, inorder: parts.inorder.slice(0, DRAWN_NODES + 1), nodes: countEntries(output, inorderAt) };
+    result.listings = { complexity: parts.complexity, postorder: null, inorder: parts.inorder.slice(0, DRAWN_NODES + 1), nodes: countEntries(output, inorderAt + 'Inorder: \n'.length) };
     return result;
 }

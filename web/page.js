@@ -39,8 +39,9 @@ function say(text) {
 
 function startWorker() {
     worker = new Worker(workerUrl);
+    worker.postMessage({ moduleBytes });
     worker.onmessage = (event) => {
-        const { id, progress: part, result, report: bytes } = event.data;
+        const { id, progress: part, result, report: buffer, reportLength } = event.data;
         if (!current || id !== current.id)
             return;
         if (part !== undefined) {
@@ -51,7 +52,7 @@ function startWorker() {
             }
             return;
         }
-        finish(current, result, bytes);
+        finish(current, result, new Uint8Array(buffer, 0, reportLength));
     };
     worker.onerror = (event) => {
         event.preventDefault();
@@ -72,7 +73,8 @@ function run(input, source) {
     report.dataset.state = 'running';
     report.removeAttribute('data-status');
     cancelButton.disabled = false;
-    worker.postMessage({ id: current.id, moduleBytes, input });
+    // a file's bytes are needed no more here: they go over without a copy
+    worker.postMessage({ id: current.id, input }, source.kind === 'file' ? [input.buffer] : []);
 }
 
 // Ends the run in progress without a result: the worker goes, with the
@@ -107,6 +109,9 @@ function finish(done, result, bytes) {
     current = null;
     progress.hidden = true;
     cancelButton.disabled = true;
+    // the last run's tree goes first, so that painting the report does not
+    // lay it out again
+    $('tree').replaceChildren();
     report.textContent = result.shown;
     $('report-note').textContent = result.truncated
         ? `Shown: the first 1 MiB of a ${megabytes(result.reportBytes)} report. The whole report is in the download.`
@@ -117,17 +122,26 @@ function finish(done, result, bytes) {
     download.href = downloadUrl;
     download.hidden = false;
     report.dataset.status = String(result.status);
-    report.dataset.state = 'done';
     const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
     say(`${where}${result.status === 0 ? 'analysed' : 'not a program'} in ${Math.round(performance.now() - done.started)} ms`);
     shown = { input: done.input, source: done.source, spans: new Map() };
-    showListings(result.listings);
     if (result.word && done.source.kind === 'editor' && done.source.text === program.value)
         selectBytes(done.input, result.word);
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-        performance.mark('report-painted');
-        performance.measure('run', 'run-start', 'report-painted');
-    }));
+    // the report is painted first; the tree and the plot come in the next
+    // task, unless another run has begun by then
+    const fromFile = done.source.kind === 'file';
+    const showing = shown;
+    requestAnimationFrame(() => {
+        setTimeout(() => {
+            performance.mark('report-painted');
+            performance.measure(fromFile ? 'file-to-report' : 'run-to-report', fromFile ? 'file-chosen' : 'run-start', 'report-painted');
+            if (shown !== showing)
+                return;
+            showListings(result.listings);
+            // the whole page now shows this run
+            report.dataset.state = 'done';
+        }, 0);
+    });
 }
 
 function showListings(listings) {

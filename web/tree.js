@@ -6,6 +6,7 @@ import { svgElement } from './svg.js';
 const CHAR_WIDTH = 7.8;  // the drawing's monospace font at 13 px
 const BOX_PAD = 6;
 const BOX_HEIGHT = 22;
+const TEXT_BASELINE = 15;  // the label's baseline in its box
 const ROW = 46;           // from one level to the next
 const GAP = 26;           // between two cells of a list
 const STATEMENT_INDENT = 14;
@@ -104,18 +105,26 @@ export function drawTree(container, root, notDrawn, onPick) {
             group.setAttribute('tabindex', '0');
             group.setAttribute('role', 'button');
             group.setAttribute('aria-label', `${node.label}: select its words in the program`);
-            group.addEventListener('click', () => onPick(node));
-            group.addEventListener('keydown', (event) => {
-                if (event.key === 'Enter' || event.key === ' ') {
-                    event.preventDefault();
-                    onPick(node);
-                }
-            });
         }
         group.append(svgElement('rect', { width: boxWidth(node), height: BOX_HEIGHT, rx: 4 }));
-        group.append(svgElement('text', { x: BOX_PAD, y: BOX_HEIGHT / 2, 'dominant-baseline': 'central' }, node.label));
+        group.append(svgElement('text', { x: BOX_PAD, y: TEXT_BASELINE }, node.label));
         svg.append(group);
     }
+    // one listener for every statement: the group that was clicked or
+    // chosen with Enter or the space bar
+    const byId = new Map(boxes.map(({ node }) => [String(node.id), node]));
+    const pick = (event) => {
+        const group = event.target.closest('g[tabindex]');
+        if (group)
+            onPick(byId.get(group.dataset.node));
+    };
+    svg.addEventListener('click', pick);
+    svg.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+            event.preventDefault();
+            pick(event);
+        }
+    });
     container.append(svg);
     if (notDrawn > 0) {
         const note = document.createElement('p');

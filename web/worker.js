@@ -9,10 +9,13 @@ const PROGRESS_STEP = 1 << 20;
 
 let compiled = null;
 
+// The first message brings the module; each one after it, a run.
 self.onmessage = (event) => {
     const { id, moduleBytes, input } = event.data;
-    if (compiled === null)
+    if (moduleBytes) {
         compiled = new WebAssembly.Module(moduleBytes);
+        return;
+    }
     let told = 0;
     const run = runLoopcost(compiled, input, (offset) => {
         if (offset - told >= PROGRESS_STEP) {
@@ -21,6 +24,7 @@ self.onmessage = (event) => {
         }
     });
     const result = describeRun(input, run);
-    const report = run.output.slice().buffer;
-    self.postMessage({ id, result, report }, [report]);
+    // the report's bytes go over as they lie, without a copy
+    const report = run.output;
+    self.postMessage({ id, result, report: report.buffer, reportLength: report.length }, [report.buffer]);
 };
