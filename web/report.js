@@ -62,9 +62,9 @@ export function treeFromInorder(inorder, limit = Infinity) {
     let next = 0;
     const take = () => (next < count ? inorder[next] : null);
     const root = { stmt: null, rest: null, body: null };
-    // frames: {kind: 'list', into: holder, field} places a new list
+    // a frame places a new list in into[field]; one with afterBody waits for
+    // a loop's body to end
     const work = [{ into: root, field: 'rest' }];
-    let pendingStatement = null;
     while (work.length > 0 && next < count) {
         const frame = work.pop();
         // a list: its statement first (in inorder it comes before the list)
@@ -81,9 +81,7 @@ export function treeFromInorder(inorder, limit = Infinity) {
             work.push({ into: statement, field: 'body' });
             continue;
         }
-        pendingStatement = statement;
-        closeList(frame.into, frame.field, pendingStatement);
-        pendingStatement = null;
+        closeList(frame.into, frame.field, statement);
     }
     return { root: root.rest, nodes, complete: count === inorder.length && next === count };
 

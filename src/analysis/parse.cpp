@@ -234,7 +234,7 @@ static CostPoly close_list(NodeIndex last)
 }
 
 static NodeIndex open_loop();
-static CostPoly close_loop(NodeIndex loop, CostPoly body, TokenKind current);
+static CostPoly close_loop(NodeIndex index, CostPoly body, TokenKind current);
 static NodeIndex parse_op(TokenKind current);
 
 // statement-list = statement [statement-list]

@@ -1,6 +1,7 @@
 #include "common/output.h"
 
 #include <cstring>
+#include <limits>
 
 #include "common/fault.h"
 #include "common/platform.h"
@@ -73,7 +74,8 @@ void out_str(const char* text)
 
 void out_int(int64_t value)
 {
-    char digits[24];
+    // every digit of a 64-bit value and its sign
+    char digits[std::numeric_limits<int64_t>::digits10 + 2];
     char* end = digits + sizeof digits;
     char* p = end;
     // work on the negative side, which holds the most negative value too

@@ -214,11 +214,12 @@ constexpr Keyword KEYWORDS[] = {
     keyword("n", TOK_N),       keyword("OP", TOK_OP),       keyword("END", TOK_END),
     keyword("LOOP", TOK_LOOP), keyword("BEGIN", TOK_BEGIN),
 };
-constexpr size_t KEYWORD_COUNT = sizeof KEYWORDS / sizeof KEYWORDS[0];
+// one keyword of each length from 1 up: the count is the longest length
+constexpr size_t LONGEST_KEYWORD = sizeof KEYWORDS / sizeof KEYWORDS[0];
 
 constexpr bool keywords_by_length()
 {
-    for (size_t i = 0; i < KEYWORD_COUNT; i++)
+    for (size_t i = 0; i < LONGEST_KEYWORD; i++)
         if ((KEYWORDS[i].group & ~PREFIX_MASKS.mask[i + 1]) != 0 || (KEYWORDS[i].group & ~PREFIX_MASKS.mask[i]) == 0)
             return false;
     return true;
@@ -234,7 +235,8 @@ inline void token_classify(TokenSlot* slot)
 {
     TokenText word = slot->text;
     uint64_t group = token_load8(word.data);
-    if (word.len <= KEYWORD_COUNT) {
+    // a word is never empty: it has at least the byte that began it
+    if (word.len <= LONGEST_KEYWORD) {
         const Keyword& keyword = KEYWORDS[word.len - 1];
         if ((group & PREFIX_MASKS.mask[word.len]) == keyword.group) {
             slot->kind = keyword.kind;

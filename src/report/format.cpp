@@ -100,7 +100,10 @@ static bool format_float_quickly(char* out, double v, int decimals, size_t* len)
     } else {
         units = 0;  // below a half
     }
-    char digits[24];
+    // every digit of a 64-bit count, a point and a sign
+    constexpr size_t UNITS_DIGITS = std::numeric_limits<uint64_t>::digits10 + 1;
+    static_assert(FORMAT_MAX_DECIMALS < UNITS_DIGITS, "the decimals are among the count's digits");
+    char digits[UNITS_DIGITS + 2];
     char* end = digits + sizeof digits;
     char* p = end;
     for (int i = 0; i < decimals; i++) {

@@ -17,7 +17,7 @@ void print_listings(NodeIndex root);
 // The walks number the entries of one listing through the shared counter.
 // Neither recurses, so any depth is fine; neither writes to the tree.
 void walk_postorder(NodeIndex root, int64_t* counter);
-void walk_inorder(NodeIndex node, int64_t* counter);
+void walk_inorder(NodeIndex index, int64_t* counter);
 // One entry: ", " after the first, a line break and three spaces before
 // every fifth (starting with the first), then the node's label.
 void print_node(const StmtNode* node, int64_t index);
