@@ -47,16 +47,18 @@ export function runLoopcost(module, input, onRead = () => {}) {
     const out = makeSink();
     const view = () => new DataView(memory.buffer);
     const bytes = () => new Uint8Array(memory.buffer);
+    // the [address, length] of each of a call's buffers (WASI's iovecs:
+    // two 32-bit words each)
+    const IOVEC_SIZE = 8;
+    const buffers = (iovs, count) => Array.from({ length: count }, (_, i) =>
+        [view().getUint32(iovs + IOVEC_SIZE * i, true), view().getUint32(iovs + IOVEC_SIZE * i + 4, true)]);
 
     const calls = {
         fd_read(fd, iovs, count, nreadOut) {
             if (fd !== 0)
                 return ERRNO_BADF;
-            const v = view();
             let total = 0;
-            for (let i = 0; i < count; i++) {
-                const at = v.getUint32(iovs + 8 * i, true);
-                const len = v.getUint32(iovs + 8 * i + 4, true);
+            for (const [at, len] of buffers(iovs, count)) {
                 const piece = input.subarray(offset, Math.min(input.length, offset + len));
                 bytes().set(piece, at);
                 offset += piece.length;
@@ -64,25 +66,22 @@ export function runLoopcost(module, input, onRead = () => {}) {
                 if (piece.length < len)
                     break;
             }
-            v.setUint32(nreadOut, total, true);
+            view().setUint32(nreadOut, total, true);
             onRead(offset);
             return ERRNO_SUCCESS;
         },
         fd_write(fd, iovs, count, nwrittenOut) {
             if (fd !== 1 && fd !== 2)
                 return ERRNO_BADF;
-            const v = view();
             let total = 0;
-            for (let i = 0; i < count; i++) {
-                const at = v.getUint32(iovs + 8 * i, true);
-                const len = v.getUint32(iovs + 8 * i + 4, true);
+            for (const [at, len] of buffers(iovs, count)) {
                 // the analyser writes nothing on standard error; were it
                 // to, it would be kept apart and shown nowhere
                 if (fd === 1)
                     sinkWrite(out, bytes().subarray(at, at + len));
                 total += len;
             }
-            v.setUint32(nwrittenOut, total, true);
+            view().setUint32(nwrittenOut, total, true);
             return ERRNO_SUCCESS;
         },
         fd_seek(fd, delta, whence, newOffsetOut) {
