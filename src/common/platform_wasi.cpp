@@ -75,8 +75,10 @@ static bool memory_reach(uintptr_t end)
     return true;
 }
 
-// Room for `size` bytes from `base`: as much of the ideal room as the host
-// gives, halving, but at least `size`; 0 when not even that is given.
+// Room for `size` bytes from `base`, the end of linear memory: as much of
+// the ideal room as the host gives, halving, but at least `size`; 0 when not
+// even that is given. What linear memory grew by is all the span's: the
+// room runs to its new end (whole pages, and what a refused try left).
 static size_t take_room(uintptr_t base, size_t size)
 {
     if (size > UINTPTR_MAX - base)
@@ -85,11 +87,11 @@ static size_t take_room(uintptr_t base, size_t size)
     size_t room = size <= most / ROOM_AHEAD ? size * ROOM_AHEAD : most;
     if (room < ROOM_LEAST)
         room = ROOM_LEAST < most ? ROOM_LEAST : most;
-    for (; room > size; room = size + (room - size) / 2) {
-        if (memory_reach(base + room))
-            return room;
-    }
-    return memory_reach(base + size) ? size : 0;
+    while (room > size && !memory_reach(base + room))
+        room = size + (room - size) / 2;
+    if (room == size && !memory_reach(base + size))
+        return 0;
+    return memory_end() - base;
 }
 
 // A block kept for the whole run, through a volatile pointer so that the
