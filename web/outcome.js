@@ -1,22 +1,28 @@
 // What a finished run means for the page: the report to show, where the
 // word of a diagnostic lies, and the listings that the tree is drawn from.
-import { splitReport } from './report.js';
+import { INORDER_HEADER, POSTORDER_HEADER, listingEntries, splitReport } from './report.js';
 
 // What the page shows at most of a report, and of its tree.
 export const SHOWN_REPORT_BYTES = 1 << 20;
 export const DRAWN_NODES = 2000;
+// The most bytes that one listing entry takes: the longest label (a count or
+// cost of 39 integer digits and two decimals) and what separates entries.
+const MAX_ENTRY_BYTES = 64;
 
-const WHITE_SPACE = new Set([0x20, 0x09, 0x0a, 0x0b, 0x0c, 0x0d]);
+// The reader's white space: space, tab, line feed, vertical tab, form
+// feed, carriage return.
+export const WHITE_SPACE = ' \t\n\v\f\r';
+const WHITE_SPACE_BYTES = new Set(Array.from(WHITE_SPACE, (c) => c.charCodeAt(0)));
 
 // Where the word that decided a diagnostic lies: the analyser leaves the
 // input just past that word and the white-space byte after it (or at the
 // end, for a word that ends the input). [start, end) in bytes.
 export function decidingWord(input, offset) {
     let end = offset;
-    if (end > 0 && WHITE_SPACE.has(input[end - 1]))
+    if (end > 0 && WHITE_SPACE_BYTES.has(input[end - 1]))
         end--;
     let start = end;
-    while (start > 0 && !WHITE_SPACE.has(input[start - 1]))
+    while (start > 0 && !WHITE_SPACE_BYTES.has(input[start - 1]))
         start--;
     return [start, end];
 }
@@ -30,23 +36,23 @@ function diagnosticKind(text) {
 const TOK_EOF = 16;
 
 // Counts the entries of a listing that starts at `from` without decoding
-// it: every line but the last holds ENTRIES_PER_LINE, the last one more
-// than its ", " separators.
+// it: each line ends in a line feed, and every line but the last holds
+// ENTRIES_PER_LINE, the last one more than its ", " separators.
 const ENTRIES_PER_LINE = 5;
 const LINE_FEED = 0x0a;
 const COMMA = 0x2c;
 
 function countEntries(bytes, from) {
-    let lines = 0;
+    let fullLines = 0;
     let lastLine = from;
     for (let i = bytes.indexOf(LINE_FEED, from); i >= 0 && i < bytes.length - 1; i = bytes.indexOf(LINE_FEED, i + 1)) {
-        lines++;
+        fullLines++;
         lastLine = i + 1;
     }
     let last = 1;
     for (let i = bytes.indexOf(COMMA, lastLine); i >= 0; i = bytes.indexOf(COMMA, i + 1))
         last++;
-    return ENTRIES_PER_LINE * (lines - 1) + last;
+    return ENTRIES_PER_LINE * fullLines + last;
 }
 
 function findBytes(bytes, text, from) {
@@ -79,13 +85,24 @@ export function describeRun(input, { status, output, offset }) {
         return result;
     }
     // a large report: the complexity line, the count, and the start of the
-    // inorder listing, read from the bytes
-    const inorderAt = findBytes(output, 'Inorder: \n', Math.floor(output.length / 2) - 64);
-    const postorderAt = findBytes(output, 'Postorder: \n', 0);
+    // inorder listing, read from the bytes. The two listings are as long as
+    // each other and the postorder's header is the longer, so the inorder
+    // listing starts past the middle.
+    const postorderAt = findBytes(output, POSTORDER_HEADER, 0);
+    const inorderAt = findBytes(output, INORDER_HEADER, Math.floor(output.length / 2));
     if (inorderAt < 0 || postorderAt < 0)
         return result;
-    const head = decoder.decode(output.subarray(inorderAt, Math.min(output.length, inorderAt + DRAWN_NODES * 24)));
-    const parts = splitReport(decoder.decode(output.subarray(0, postorderAt)) + 'Postorder: \n\n' + head);
-    result.listings = { complexity: parts.complexity, postorder: null, inorder: parts.inorder.slice(0, DRAWN_NODES + 1), nodes: countEntries(output, inorderAt + 'Inorder: \n'.length) };
+    const bodyAt = inorderAt + INORDER_HEADER.length;
+    const headEnd = Math.min(output.length, bodyAt + (DRAWN_NODES + 1) * MAX_ENTRY_BYTES);
+    const inorder = listingEntries(decoder.decode(output.subarray(bodyAt, headEnd)));
+    // the last entry read may be cut short
+    if (headEnd < output.length)
+        inorder.pop();
+    result.listings = {
+        complexity: decoder.decode(output.subarray(0, postorderAt)).replace(/\n+$/, ''),
+        postorder: null,
+        inorder: inorder.slice(0, DRAWN_NODES + 1),
+        nodes: countEntries(output, bodyAt),
+    };
     return result;
 }

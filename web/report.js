@@ -4,15 +4,18 @@
 
 // The report's three parts. A complexity line without a constant has no
 // line end of its own, so the listings are found by their headers.
+export const POSTORDER_HEADER = 'Postorder: \n';
+export const INORDER_HEADER = 'Inorder: \n';
+
 export function splitReport(text) {
-    const post = text.indexOf('Postorder: \n');
-    const ino = text.lastIndexOf('Inorder: \n');
+    const post = text.indexOf(POSTORDER_HEADER);
+    const ino = text.lastIndexOf(INORDER_HEADER);
     if (post < 0 || ino < post)
         return null;
     return {
         complexity: text.slice(0, post).replace(/\n+$/, ''),
-        postorder: listingEntries(text.slice(post + 'Postorder: \n'.length, ino)),
-        inorder: listingEntries(text.slice(ino + 'Inorder: \n'.length)),
+        postorder: listingEntries(text.slice(post + POSTORDER_HEADER.length, ino)),
+        inorder: listingEntries(text.slice(ino + INORDER_HEADER.length)),
     };
 }
 

@@ -2,7 +2,9 @@
 // analyser's; this only lines its nodes up with the words in the order the
 // program was written: BEGIN, then each statement (OP and its cost; LOOP,
 // its count, its body, END), then END.
-const WORD = /[^ \t\n\v\f\r]+/g;
+import { WHITE_SPACE } from './outcome.js';
+
+const WORD = new RegExp(`[^${WHITE_SPACE}]+`, 'g');
 
 export function wordsOf(text) {
     return Array.from(text.matchAll(WORD), (m) => [m.index, m.index + m[0].length]);

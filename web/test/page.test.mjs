@@ -180,7 +180,9 @@ test('a large report: the first MiB shown, the whole in the download, the top of
     await download.saveAs(join(work, 'big.out'));
     assert.ok(readFileSync(join(work, 'big.out')).equals(native));
     assert.equal(await page.locator('#tree [data-node]').count(), 2000);
-    assert.match(await page.textContent('#tree'), /more nodes are not drawn/);
+    const text = native.toString('utf8');
+    const entries = text.slice(text.indexOf('Postorder: \n'), text.lastIndexOf('Inorder: \n')).split(', ').length;
+    assert.match(await page.textContent('#tree'), new RegExp(`${(entries - 2000).toLocaleString('en')} more nodes are not drawn`));
 });
 
 const MARKUP = "BEGIN OP 1 <img/src='x'/onerror=alert(1)> END";
