@@ -9,7 +9,7 @@ import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const PAGE_MODULES = ['svg.js', 'report.js', 'outcome.js', 'tree.js', 'plot.js', 'source.js', 'page.js'];
+const PAGE_MODULES = ['dom.js', 'report.js', 'outcome.js', 'tree.js', 'plot.js', 'source.js', 'page.js'];
 const WORKER_MODULES = ['report.js', 'outcome.js', 'wasi.js', 'worker.js'];
 const FIRST_EXAMPLE = 'nested.loop';
 
@@ -19,7 +19,7 @@ if (!output) {
     process.exit(2);
 }
 
-function join_modules(names) {
+function joinModules(names) {
     return names.map((name) => {
         const source = readFileSync(join(here, name), 'utf8');
         const body = source
@@ -39,13 +39,13 @@ const examples = readdirSync(examplesDir)
     .map((name) => ({ name, text: readFileSync(join(examplesDir, name), 'utf8') }));
 const assets = {
     module: readFileSync(modulePath).toString('base64'),
-    worker: join_modules(WORKER_MODULES),
+    worker: joinModules(WORKER_MODULES),
     examples,
     first: FIRST_EXAMPLE,
 };
 // inside a script element, "<" must not start "</script"
 const assetsJson = JSON.stringify(assets).replace(/</g, '\\u003c');
-const script = join_modules(PAGE_MODULES);
+const script = joinModules(PAGE_MODULES);
 if (/<\/script/i.test(script))
     throw new Error('the page script holds "</script"');
 const page = readFileSync(join(here, 'page.html'), 'utf8')

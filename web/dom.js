@@ -1,4 +1,5 @@
-// Building SVG through the DOM: every text goes in as text, never markup.
+// Building the page's elements through the DOM: every text goes in as text,
+// never markup.
 export const SVG_NS = 'http://www.w3.org/2000/svg';
 
 export function svgElement(name, attributes = {}, text = null) {
@@ -8,4 +9,12 @@ export function svgElement(name, attributes = {}, text = null) {
     if (text !== null)
         element.textContent = text;
     return element;
+}
+
+// A paragraph of the page's own, said in a quieter voice.
+export function noteElement(text) {
+    const note = document.createElement('p');
+    note.className = 'note';
+    note.textContent = text;
+    return note;
 }

@@ -6,6 +6,7 @@ import { drawTree } from './tree.js';
 import { drawPlot } from './plot.js';
 import { statementSpans, wordsOf } from './source.js';
 import { DRAWN_NODES } from './outcome.js';
+import { noteElement } from './dom.js';
 
 const DEBOUNCE_MS = 250;
 const PROGRESS_AFTER_MS = 300;
@@ -124,7 +125,7 @@ function finish(done, result, bytes) {
     report.dataset.status = String(result.status);
     const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
     say(`${where}${result.status === 0 ? 'analysed' : 'not a program'} in ${Math.round(performance.now() - done.started)} ms`);
-    shown = { input: done.input, source: done.source, spans: new Map() };
+    shown = { input: done.input, source: done.source, root: null, spans: null };
     if (result.word && done.source.kind === 'editor' && done.source.text === program.value)
         selectBytes(done.input, result.word);
     // the report is painted first; the tree and the plot come in the next
@@ -148,34 +149,32 @@ function showListings(listings) {
     const tree = $('tree');
     const plot = $('plot');
     if (!listings) {
-        tree.replaceChildren(note('No tree: the program did not parse.'));
-        plot.replaceChildren(note('No cost: the program did not parse.'));
+        tree.replaceChildren(noteElement('No tree: the program did not parse.'));
+        plot.replaceChildren(noteElement('No cost: the program did not parse.'));
         return;
     }
     const rebuilt = treeFromInorder(listings.inorder, DRAWN_NODES);
     if (rebuilt.complete && listings.postorder && postorderOf(rebuilt.root).join('\n') !== listings.postorder.join('\n')) {
-        tree.replaceChildren(note('The listings do not agree on the tree; it is not drawn.'));
+        tree.replaceChildren(noteElement('The listings do not agree on the tree; it is not drawn.'));
     } else {
         drawTree(tree, rebuilt.root, listings.nodes - rebuilt.nodes.length, pickStatement);
     }
-    if (shown.source.kind === 'editor')
-        shown.spans = statementSpans(rebuilt.root, wordsOf(shown.source.text));
+    shown.root = rebuilt.root;
     drawPlot(plot, complexityTerms(listings.complexity));
-}
-
-function note(text) {
-    const p = document.createElement('p');
-    p.className = 'note';
-    p.textContent = text;
-    return p;
 }
 
 // A statement picked in the tree: its words selected in the editor.
 function pickStatement(node) {
-    if (!shown || shown.source.kind !== 'editor' || shown.source.text !== program.value) {
+    if (shown.source.kind !== 'editor') {
         say('Its words are in the file, not in the editor.');
         return;
     }
+    if (shown.source.text !== program.value) {
+        say('The program has changed since this tree was drawn.');
+        return;
+    }
+    // lined up with the words when first asked for
+    shown.spans ??= statementSpans(shown.root, wordsOf(shown.source.text));
     const span = shown.spans.get(node);
     if (!span)
         return;

@@ -1,6 +1,6 @@
 // The cost polynomial against n from 1 to 10^6 on log-log axes: the total
 // and each term, so that one sees where the leading term takes over.
-import { svgElement } from './svg.js';
+import { noteElement, svgElement } from './dom.js';
 
 const WIDTH = 560;
 const HEIGHT = 300;
@@ -63,10 +63,7 @@ export function drawPlot(container, terms) {
     const { total, series } = plotSeries(terms);
     const ys = [...total, ...series.flatMap((s) => s.points)].map((p) => p[1]).filter((v) => v !== null && Number.isFinite(v));
     if (ys.length === 0) {
-        const note = document.createElement('p');
-        note.className = 'note';
-        note.textContent = 'Nothing to plot: the cost has no finite term above zero.';
-        container.append(note);
+        container.append(noteElement('Nothing to plot: the cost has no finite term above zero.'));
         return;
     }
     let low = Math.floor(Math.min(...ys));

@@ -1,7 +1,7 @@
 // The statement tree drawn as the README draws it: a list as a chain of
 // Stmtlist nodes to the right, each statement below its Stmtlist, a loop's
 // body hanging below the loop.
-import { svgElement } from './svg.js';
+import { noteElement, svgElement } from './dom.js';
 
 const CHAR_WIDTH = 7.8;  // the drawing's monospace font at 13 px
 const BOX_PAD = 6;
@@ -127,9 +127,6 @@ export function drawTree(container, root, notDrawn, onPick) {
     });
     container.append(svg);
     if (notDrawn > 0) {
-        const note = document.createElement('p');
-        note.className = 'note';
-        note.textContent = `The top of the tree: ${notDrawn.toLocaleString('en')} more nodes are not drawn.`;
-        container.append(note);
+        container.append(noteElement(`The top of the tree: ${notDrawn.toLocaleString('en')} more nodes are not drawn.`));
     }
 }
