@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "driver/run.h"
 #include "reader/number.h"
@@ -44,13 +42,14 @@ static void BM_ReadWords(benchmark::State& state)
     std::string text;
     while (text.size() < (1 << 20))
         text += "OP 1\nLOOP n OP 2.5 END\n";
-    int fd = memfd_create("words", 0);
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    // a temporary file, read from its start on every pass
+    FILE* file = tmpfile();
+    if (file == nullptr || fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0)
         state.SkipWithError("cannot write the input");
     long long words = 0;
     for (auto _ : state) {
-        lseek(fd, 0, SEEK_SET);
-        loopcost_reset(fd, 1);
+        rewind(file);
+        loopcost_reset(fileno(file), 1);
         token_prime();
         TokenText word;
         float value;
@@ -59,6 +58,6 @@ static void BM_ReadWords(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["words"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
-    close(fd);
+    fclose(file);
 }
 BENCHMARK(BM_ReadWords);

@@ -14,9 +14,9 @@
 
 #include "analysis/poly.h"
 #include "analysis/tree.h"
-#include "common/exit.h"
-#include "common/output.h"
-#include "common/stack.h"
+#include "output/exit.h"
+#include "output/output.h"
+#include "memory/stack.h"
 #include "reader/token.h"
 
 // One open statement list:
@@ -74,6 +74,9 @@ static CostPoly pop_cost()
 {
     CostPoly p;
     memcpy(p.coef, pop_cost_in_place(&p.degree), sizeof p.coef);
+    // the stack's bytes above the degree are its own
+    size_t terms = static_cast<size_t>(p.degree) + 1;
+    memset(p.coef + terms, 0, sizeof p.coef - terms * sizeof p.coef[0]);
     return p;
 }
 
@@ -99,7 +102,7 @@ static CostPoly statement_cost(NodeIndex list)
 
 // sum = the cost of the list node's statement + sum. An operation's cost is
 // a constant, and adding a constant in front changes coef[0] alone: the
-// same sum that poly_add makes, without building the polynomials.
+// same sum that poly_add_to makes, without building the polynomials.
 static void add_statement_cost(NodeIndex list, CostPoly* sum)
 {
     const StmtNode* statement = statement_of(list);

@@ -10,8 +10,7 @@
 // The polynomial of degree 0 with the constant c.
 inline CostPoly poly_constant(float c)
 {
-    CostPoly p;
-    p.degree = 0;
+    CostPoly p = {};
     p.coef[0] = c;
     return p;
 }
@@ -31,19 +30,12 @@ inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
         sum->degree = a_degree;
 }
 
-// a + b, term by term; the degree is the larger of the two.
-inline CostPoly poly_add(CostPoly a, CostPoly b)
-{
-    poly_add_to(&b, a.degree, a.coef);
-    return b;
-}
-
 // p times n: every coefficient moves up one power. The caller makes sure
 // that p.degree is below MAX_COEFS - 1.
 inline CostPoly poly_times_n(CostPoly p)
 {
-    // the whole array, a fixed size that compiles to a few moves; what
-    // lies above the degree moves along unread
+    // the whole array, a fixed size that compiles to a few moves: the
+    // zeros above the degree move along with it
     CostPoly r;
     r.degree = p.degree + 1;
     r.coef[0] = 0.0f;

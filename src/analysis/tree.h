@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/memory.h"
+#include "memory/memory.h"
 #include "common/types.h"
 
 // Room for every index, or for as many nodes as the address space can

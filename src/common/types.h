@@ -15,7 +15,8 @@ enum TokenKind : int32_t {
 };
 
 // A cost polynomial in n: coef[i] is the factor of n^i. Only coef[0] to
-// coef[degree] carry meaning; the degree is never lowered.
+// coef[degree] carry meaning, and those above are 0; the degree is never
+// lowered.
 constexpr int MAX_COEFS = 20;
 
 struct CostPoly {

@@ -1,7 +1,7 @@
 // loopcost: reads a program from standard input and prints its running time
 // as a polynomial in n, then its statement tree in postorder and inorder.
 // Arguments and environment are ignored.
-#include "common/platform.h"
+#include "platform/platform.h"
 #include "driver/run.h"
 
 int main()

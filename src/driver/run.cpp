@@ -2,8 +2,8 @@
 
 #include "analysis/parse.h"
 #include "analysis/tree.h"
-#include "common/exit.h"
-#include "common/output.h"
+#include "output/exit.h"
+#include "output/output.h"
 #include "reader/token.h"
 #include "report/complexity.h"
 #include "report/listing.h"

@@ -5,8 +5,8 @@
 // too, so that a text stays valid as long as the interface promises.
 #include "reader/token.h"
 
-#include "common/memory.h"
-#include "common/platform.h"
+#include "memory/memory.h"
+#include "platform/platform.h"
 #include "reader/number.h"
 
 NumberCacheEntry token_number_cache[1 << NUMBER_CACHE_BITS];

@@ -1,6 +1,6 @@
 #include "report/complexity.h"
 
-#include "common/output.h"
+#include "output/output.h"
 #include "report/format.h"
 
 static bool counts_as_zero(double c)

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "analysis/tree.h"
-#include "common/output.h"
-#include "common/stack.h"
+#include "output/output.h"
+#include "memory/stack.h"
 #include "report/format.h"
 
 constexpr int ENTRIES_PER_LINE = 5;
@@ -92,30 +92,20 @@ constexpr size_t ENTRY_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + LABEL_TEXT_SIZE;
 
 // Where a listing stands: the lines begun, how many more entries fit on the
 // current line before the next line break (so that the entries printed are
-// lines * 5 - line_room), and where the next entry goes in the output
-// buffer. A walk keeps it in a local, so that the compiler can hold it in
-// registers, and hands the output buffer its place back when it is done
-// (place_close).
+// lines * 5 - line_room), and the output's cursor, where the next entry
+// goes. A walk keeps it in a local, so that the compiler can hold it in
+// registers, and commits the cursor when it is done (place_close).
 struct ListingPlace {
     int64_t lines;
     int line_room;
-    char* out;
-    char* out_end;  // an entry that starts beyond this may not fit
+    OutCursor out;
 };
-
-static void place_take_buffer(ListingPlace* place)
-{
-    place->out = out_buffer.bytes + out_buffer.used;
-    place->out_end = out_buffer.bytes + OUTPUT_BUFFER_SIZE - ENTRY_MAX;
-}
 
 static ListingPlace place_at(int64_t index)
 {
     int on_line = static_cast<int>(index % ENTRIES_PER_LINE);
     int64_t lines = index / ENTRIES_PER_LINE + (on_line != 0 ? 1 : 0);
-    ListingPlace place = {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, nullptr, nullptr};
-    place_take_buffer(&place);
-    return place;
+    return {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, out_cursor_open(ENTRY_MAX)};
 }
 
 static int64_t place_entries(const ListingPlace& place)
@@ -125,7 +115,7 @@ static int64_t place_entries(const ListingPlace& place)
 
 static void place_close(const ListingPlace& place)
 {
-    out_commit(place.out);
+    out_cursor_commit(place.out);
 }
 
 // ", " after the first entry, a line break and three spaces before every
@@ -133,12 +123,9 @@ static void place_close(const ListingPlace& place)
 // output buffer.
 static inline void put_entry(ListingPlace* place, const LabelText* label)
 {
-    if (place->out > place->out_end) {
-        out_commit(place->out);
-        out_flush();
-        place_take_buffer(place);
-    }
-    char* p = place->out;
+    if (place->out.at > place->out.limit)
+        out_cursor_make_room(&place->out);
+    char* p = place->out.at;
     // one test for the common case, an entry inside a line
     if (place->line_room != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
@@ -158,14 +145,7 @@ static inline void put_entry(ListingPlace* place, const LabelText* label)
     memcpy(p, label->text, LABEL_SHORT_SIZE);
     if (label->len > LABEL_SHORT_SIZE)
         memcpy(p + LABEL_SHORT_SIZE, label->text + LABEL_SHORT_SIZE, LABEL_TEXT_SIZE - LABEL_SHORT_SIZE);
-    place->out = p + label->len;
-}
-
-void print_node(const StmtNode* node, int64_t index)
-{
-    ListingPlace place = place_at(index);
-    put_entry(&place, label_of(node));
-    place_close(place);
+    place->out.at = p + label->len;
 }
 
 // The walks keep their pending work on a stack instead of the call stack,

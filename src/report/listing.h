@@ -18,6 +18,3 @@ void print_listings(NodeIndex root);
 // Neither recurses, so any depth is fine; neither writes to the tree.
 void walk_postorder(NodeIndex root, int64_t* counter);
 void walk_inorder(NodeIndex index, int64_t* counter);
-// One entry: ", " after the first, a line break and three spaces before
-// every fifth (starting with the first), then the node's label.
-void print_node(const StmtNode* node, int64_t index);

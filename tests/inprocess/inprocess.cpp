@@ -1,11 +1,10 @@
 #include "inprocess.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include "common/exit.h"
+#include "output/exit.h"
 #include "driver/run.h"
 #include "reader/token.h"
 
@@ -20,31 +19,23 @@ static void end_run(int status)
     longjmp(run_ended, 1);
 }
 
-static int input_fd = -1;
-static int output_fd = -1;
-
-static void rewrite(int fd, const char* data, size_t size)
+// The input as a temporary file, at its start; the output goes to another.
+// Plain C files, so that the runs need nothing of the system.
+static FILE* file_holding(const std::string& text)
 {
-    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
+    FILE* file = tmpfile();
+    if (file == nullptr || fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0)
         abort();
-    for (size_t at = 0; at < size;) {
-        ssize_t n = pwrite(fd, data + at, size - at, static_cast<off_t>(at));
-        if (n <= 0)
-            abort();
-        at += static_cast<size_t>(n);
-    }
+    rewind(file);
+    return file;
 }
 
 RunResult run_in_process(const std::string& input, size_t read_size)
 {
-    if (input_fd < 0) {
-        input_fd = memfd_create("loopcost-input", 0);
-        output_fd = memfd_create("loopcost-output", 0);
-        if (input_fd < 0 || output_fd < 0)
-            abort();
-    }
-    rewrite(input_fd, input.data(), input.size());
-    rewrite(output_fd, nullptr, 0);
+    FILE* in = file_holding(input);
+    FILE* out = file_holding("");
+    int input_fd = fileno(in);
+    int output_fd = fileno(out);
     loopcost_reset(input_fd, output_fd);
     token_set_read_size(read_size);
     loopcost_set_exit_handler(end_run);
@@ -55,12 +46,16 @@ RunResult run_in_process(const std::string& input, size_t read_size)
 
     loopcost_set_exit_handler(nullptr);
     RunResult result = {run_status, {}};
+    // back to the start: what the run wrote through the descriptor
+    rewind(out);
     char chunk[1 << 16];
-    ssize_t n;
-    for (off_t at = 0; (n = pread(output_fd, chunk, sizeof chunk, at)) > 0; at += n)
-        result.output.append(chunk, static_cast<size_t>(n));
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, out)) > 0)
+        result.output.append(chunk, n);
     // a run that ended early leaves its tree and stacks behind
     loopcost_reset(0, 1);
     token_set_read_size(0);
+    fclose(in);
+    fclose(out);
     return result;
 }

@@ -6,9 +6,12 @@
 
 #include <string>
 
-#include "common/memory.h"
-#include "common/output.h"
+#include "fault/fault.h"
+#include "memory/memory.h"
+#include "output/output.h"
 #include "inprocess.h"
+
+static_assert(FAULTS_COMPILED_IN, "the tests build the library with its fault points");
 
 namespace {
 

@@ -149,7 +149,7 @@ Generated generate_list(std::mt19937* random, int depth, int n_depth)
     if (std::uniform_int_distribution<int>(0, 9)(*random) < 6) {
         Generated rest = generate_list(random, depth, n_depth);
         return {first.text + rest.text, "L(" + first.tree + "," + rest.tree + ")",
-                poly_add(first.cost, rest.cost)};
+                poly_sum(first.cost, rest.cost)};
     }
     return {first.text, "L(" + first.tree + ",-)", first.cost};
 }

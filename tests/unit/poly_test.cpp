@@ -11,14 +11,14 @@ namespace {
 
 TEST(Poly, AddKeepsTheLargerDegree)
 {
-    EXPECT_EQ(coefs(poly_add(poly_of({1, 2, 3}), poly_of({4}))), (std::vector<float>{5, 2, 3}));
-    EXPECT_EQ(coefs(poly_add(poly_of({4}), poly_of({1, 2, 3}))), (std::vector<float>{5, 2, 3}));
-    EXPECT_EQ(coefs(poly_add(poly_of({1, 2}), poly_of({3, 4}))), (std::vector<float>{4, 6}));
+    EXPECT_EQ(coefs(poly_sum(poly_of({1, 2, 3}), poly_of({4}))), (std::vector<float>{5, 2, 3}));
+    EXPECT_EQ(coefs(poly_sum(poly_of({4}), poly_of({1, 2, 3}))), (std::vector<float>{5, 2, 3}));
+    EXPECT_EQ(coefs(poly_sum(poly_of({1, 2}), poly_of({3, 4}))), (std::vector<float>{4, 6}));
 }
 
 TEST(Poly, AddNeverLowersTheDegree)
 {
-    CostPoly sum = poly_add(poly_of({0, 2}), poly_of({0, -2}));
+    CostPoly sum = poly_sum(poly_of({0, 2}), poly_of({0, -2}));
     EXPECT_EQ(sum.degree, 1);
     EXPECT_EQ(coefs(sum), (std::vector<float>{0, 0}));
 }
@@ -26,11 +26,11 @@ TEST(Poly, AddNeverLowersTheDegree)
 TEST(Poly, AddRoundsEachSumToSinglePrecision)
 {
     // 2^24 + 1 is not a float: the sum rounds to even
-    CostPoly sum = poly_add(poly_of({16777216.0f}), poly_of({1.0f}));
+    CostPoly sum = poly_sum(poly_of({16777216.0f}), poly_of({1.0f}));
     EXPECT_EQ(sum.coef[0], 16777216.0f);
     // the order of a list's sums is part of the result
-    CostPoly from_end = poly_add(poly_of({16777216.0f}), poly_add(poly_of({1}), poly_of({1})));
-    CostPoly from_start = poly_add(poly_add(poly_of({16777216.0f}), poly_of({1})), poly_of({1}));
+    CostPoly from_end = poly_sum(poly_of({16777216.0f}), poly_sum(poly_of({1}), poly_of({1})));
+    CostPoly from_start = poly_sum(poly_sum(poly_of({16777216.0f}), poly_of({1})), poly_of({1}));
     EXPECT_EQ(from_end.coef[0], 16777218.0f);
     EXPECT_EQ(from_start.coef[0], 16777216.0f);
 }
@@ -38,7 +38,7 @@ TEST(Poly, AddRoundsEachSumToSinglePrecision)
 TEST(Poly, AddOverflowsToInfinity)
 {
     float max = std::numeric_limits<float>::max();
-    EXPECT_TRUE(std::isinf(poly_add(poly_of({max}), poly_of({max})).coef[0]));
+    EXPECT_TRUE(std::isinf(poly_sum(poly_of({max}), poly_of({max})).coef[0]));
 }
 
 TEST(Poly, TimesNMovesEveryCoefficientUp)

@@ -101,33 +101,43 @@ const LabelCase LABEL_CASES[] = {
     {OP_STMT, 1e20f, "OP-Stmt 100000002004087730000.00"},
 };
 
-TEST(Listing, LabelsCarryTheirValues)
-{
-    for (const LabelCase& c : LABEL_CASES) {
-        StmtNode node = {c.kind, c.value, NO_NODE, NO_NODE};
-        start_capture();
-        print_node(&node, 1);
-        EXPECT_EQ(stop_capture(), std::string(", ") + c.label);
-    }
-}
-
-TEST(Listing, BreaksTheLineBeforeEveryFifthEntry)
-{
-    StmtNode node = {STMTLIST, 0, NO_NODE, NO_NODE};
-    start_capture();
-    for (int64_t i = 0; i < 11; i++)
-        print_node(&node, i);
-    EXPECT_EQ(stop_capture(),
-              "\n   Stmtlist, Stmtlist, Stmtlist, Stmtlist, Stmtlist, "
-              "\n   Stmtlist, Stmtlist, Stmtlist, Stmtlist, Stmtlist, "
-              "\n   Stmtlist");
-}
-
 NodeIndex make_node(int kind, float value, NodeIndex left, NodeIndex right)
 {
     NodeIndex index = stmt_node_new(kind);
     *stmt_node(index) = StmtNode{kind, value, left, right};
     return index;
+}
+
+// One entry, numbered by the counter: a walk over a leaf of that kind and
+// value.
+void print_entry(int kind, float value, int64_t* counter)
+{
+    walk_postorder(make_node(kind, value, NO_NODE, NO_NODE), counter);
+}
+
+TEST(Listing, LabelsCarryTheirValues)
+{
+    for (const LabelCase& c : LABEL_CASES) {
+        int64_t counter = 1;
+        start_capture();
+        print_entry(c.kind, c.value, &counter);
+        EXPECT_EQ(stop_capture(), std::string(", ") + c.label);
+        EXPECT_EQ(counter, 2);
+    }
+    stmt_tree_free();
+}
+
+TEST(Listing, BreaksTheLineBeforeEveryFifthEntry)
+{
+    int64_t counter = 0;
+    start_capture();
+    for (int64_t i = 0; i < 11; i++)
+        print_entry(STMTLIST, 0, &counter);
+    EXPECT_EQ(stop_capture(),
+              "\n   Stmtlist, Stmtlist, Stmtlist, Stmtlist, Stmtlist, "
+              "\n   Stmtlist, Stmtlist, Stmtlist, Stmtlist, Stmtlist, "
+              "\n   Stmtlist");
+    stmt_tree_free();
 }
 
 // A tree made by hand in the shape that is no list at all: the walks follow
@@ -212,7 +222,7 @@ void reference_postorder(NodeIndex index, int64_t* counter)
         return;
     reference_postorder(stmt_node(index)->left, counter);
     reference_postorder(stmt_node(index)->right, counter);
-    print_node(stmt_node(index), (*counter)++);
+    print_entry(stmt_node(index)->kind, stmt_node(index)->value, counter);
 }
 
 void reference_inorder(NodeIndex index, int64_t* counter)
@@ -220,7 +230,7 @@ void reference_inorder(NodeIndex index, int64_t* counter)
     if (index == NO_NODE)
         return;
     reference_inorder(stmt_node(index)->left, counter);
-    print_node(stmt_node(index), (*counter)++);
+    print_entry(stmt_node(index)->kind, stmt_node(index)->value, counter);
     reference_inorder(stmt_node(index)->right, counter);
 }
 

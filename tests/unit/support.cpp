@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "common/output.h"
+#include "analysis/poly.h"
+#include "output/output.h"
 #include "driver/run.h"
 #include "reader/token.h"
 
@@ -52,12 +53,18 @@ std::string stop_capture()
 
 CostPoly poly_of(std::initializer_list<float> coefs)
 {
-    CostPoly p;
+    CostPoly p = {};
     p.degree = static_cast<int32_t>(coefs.size()) - 1;
     int i = 0;
     for (float c : coefs)
         p.coef[i++] = c;
     return p;
+}
+
+CostPoly poly_sum(CostPoly a, CostPoly b)
+{
+    poly_add_to(&b, a.degree, a.coef);
+    return b;
 }
 
 std::vector<float> coefs(const CostPoly& p)

@@ -10,6 +10,8 @@
 
 // The polynomial with these coefficients, the constant first.
 CostPoly poly_of(std::initializer_list<float> coefs);
+// a + b, term by term, the degree the larger of the two: the parser's sum.
+CostPoly poly_sum(CostPoly a, CostPoly b);
 // The coefficients that carry meaning, the constant first.
 std::vector<float> coefs(const CostPoly& p);
 

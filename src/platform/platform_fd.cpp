@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
 // Waits until the descriptor is ready for the events (POLLIN or POLLOUT) or
 // has hung up. False when it cannot be waited on.

@@ -3,7 +3,7 @@
 // on POSIX systems (platform_fd.cpp). There are no signals, no pipes to
 // widen and no huge pages, and standard output is never taken for a
 // terminal: escaping a diagnostic's word there would change its bytes.
-#include "common/platform.h"
+#include "platform/platform.h"
 
 #include <cstdlib>
 #include <cstring>

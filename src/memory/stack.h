@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/memory.h"
+#include "memory/memory.h"
 
 template <typename T>
 struct Stack {

@@ -1,6 +1,6 @@
 // The platform layer on Windows, through the C runtime's descriptors and
 // the Win32 memory and console calls.
-#include "common/platform.h"
+#include "platform/platform.h"
 
 #include <climits>
 #include <cstdlib>

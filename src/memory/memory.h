@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/platform.h"
+#include "platform/platform.h"
 
-void* mem_alloc(size_t size);
 void* mem_resize(void* block, size_t size);
-// Grows a block whose first `used` bytes matter to `size` bytes. A block of
-// a huge page or more moves to memory aligned for huge pages, and asks for
-// them: one page fault per 2 MiB instead of one per 4 KiB.
+// Grows a block whose first `used` bytes matter to `size` bytes. Where the
+// system has huge pages, a block of one or more moves to memory aligned for
+// them, and asks for them: one page fault per huge page instead of one per
+// base page.
 void* mem_grow(void* block, size_t used, size_t size);
 void mem_free(void* block);
 

@@ -1,8 +1,8 @@
-#include "common/exit.h"
+#include "output/exit.h"
 
 #include <cstdlib>
 
-#include "common/output.h"
+#include "output/output.h"
 
 static ExitHandler exit_handler;
 

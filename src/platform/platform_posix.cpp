@@ -1,6 +1,6 @@
 // The platform layer on POSIX systems: Linux, the BSDs, macOS (their
 // descriptors in platform_fd.cpp).
-#include "common/platform.h"
+#include "platform/platform.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -66,6 +66,8 @@ static char* map_aligned(size_t bytes, int protection)
     void* at = mmap(nullptr, span, protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (at == MAP_FAILED)
         return nullptr;
+    if constexpr (PLAT_HUGE_PAGE == 0)
+        return static_cast<char*>(at);
     uintptr_t start = reinterpret_cast<uintptr_t>(at);
     uintptr_t aligned = (start + PLAT_HUGE_PAGE - 1) & ~uintptr_t{PLAT_HUGE_PAGE - 1};
     uintptr_t end = start + span;

@@ -1,11 +1,11 @@
-#include "common/memory.h"
+#include "memory/memory.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "common/exit.h"
-#include "common/fault.h"
-#include "common/output.h"
+#include "output/exit.h"
+#include "fault/fault.h"
+#include "output/output.h"
 
 static FaultPoint allocation_fault;
 
@@ -30,9 +30,10 @@ void mem_out_of_memory()
     loopcost_exit(1);
 }
 
-void* mem_alloc(size_t size)
+// The block that an allocation returned, unless it failed or a failure is
+// injected in its place: every allocation passes here once.
+static void* allocated_or_out(void* block)
 {
-    void* block = injected_failure() ? nullptr : malloc(size);
     if (block == nullptr)
         mem_out_of_memory();
     return block;
@@ -40,10 +41,7 @@ void* mem_alloc(size_t size)
 
 void* mem_resize(void* block, size_t size)
 {
-    void* grown = injected_failure() ? nullptr : realloc(block, size);
-    if (grown == nullptr)
-        mem_out_of_memory();
-    return grown;
+    return allocated_or_out(injected_failure() ? nullptr : realloc(block, size));
 }
 
 void mem_free(void* block)
@@ -53,14 +51,12 @@ void mem_free(void* block)
 
 void* mem_grow(void* block, size_t used, size_t size)
 {
-    if (size < PLAT_HUGE_PAGE)
+    if (PLAT_HUGE_PAGE == 0 || size < PLAT_HUGE_PAGE)
         return mem_resize(block, size);
     if (size > SIZE_MAX - PLAT_HUGE_PAGE)
         mem_out_of_memory();
     size_t rounded = (size + PLAT_HUGE_PAGE - 1) / PLAT_HUGE_PAGE * PLAT_HUGE_PAGE;
-    void* grown = injected_failure() ? nullptr : plat_alloc_huge(rounded);
-    if (grown == nullptr)
-        mem_out_of_memory();
+    void* grown = allocated_or_out(injected_failure() ? nullptr : plat_alloc_huge(rounded));
     if (used > 0)
         memcpy(grown, block, used);
     mem_free(block);

@@ -1,12 +1,16 @@
-#include "common/output.h"
+#include "output/output.h"
 
 #include <cstring>
 #include <limits>
 
-#include "common/fault.h"
-#include "common/platform.h"
+#include "fault/fault.h"
+#include "platform/platform.h"
 
-OutputBuffer out_buffer;
+struct OutputBuffer {
+    char bytes[OUTPUT_BUFFER_SIZE];
+    size_t used;
+};
+static OutputBuffer out_buffer;
 static int out_fd = 1;
 static bool out_broken;
 static bool out_terminal;
@@ -65,6 +69,38 @@ void out_bytes(const char* bytes, size_t len)
     }
     memcpy(out_buffer.bytes + out_buffer.used, bytes, len);
     out_buffer.used += len;
+}
+
+// Room for n more bytes (n at most OUTPUT_BUFFER_SIZE) without a flush:
+// where to write them. out_commit hands them over.
+static char* out_reserve(size_t n)
+{
+    if (n > OUTPUT_BUFFER_SIZE - out_buffer.used)
+        out_flush();
+    return out_buffer.bytes + out_buffer.used;
+}
+
+static void out_commit(char* end)
+{
+    out_buffer.used = static_cast<size_t>(end - out_buffer.bytes);
+}
+
+OutCursor out_cursor_open(size_t piece)
+{
+    char* at = out_reserve(piece);
+    return OutCursor{at, out_buffer.bytes + OUTPUT_BUFFER_SIZE - piece, piece};
+}
+
+void out_cursor_make_room(OutCursor* cursor)
+{
+    out_commit(cursor->at);
+    out_flush();
+    cursor->at = out_buffer.bytes;
+}
+
+void out_cursor_commit(const OutCursor& cursor)
+{
+    out_commit(cursor.at);
 }
 
 void out_str(const char* text)

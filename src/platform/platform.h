@@ -31,13 +31,19 @@ bool plat_is_terminal(int fd);
 // can; a hint, which may be refused.
 void plat_widen_pipe(int fd, size_t bytes);
 
-// The size of a huge page, for the systems that have them; blocks at least
-// this large are aligned to it.
+// The size of the huge pages that large tables ask for, on the systems
+// where the layer asks (Linux's transparent huge pages, 2 MiB with the
+// 4 KiB base pages of x86-64 and aarch64); blocks at least this large are
+// aligned to it. 0 elsewhere: no table asks, none is aligned.
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
 constexpr size_t PLAT_HUGE_PAGE = size_t{2} << 20;
+#else
+constexpr size_t PLAT_HUGE_PAGE = 0;
+#endif
 
-// A block of `bytes` (at least PLAT_HUGE_PAGE) for a large table, aligned for
-// huge pages and asked to use them where the system has them; released with
-// free() like any other block. nullptr when refused.
+// A block of `bytes` (at least PLAT_HUGE_PAGE, which is not 0) for a large
+// table, aligned for huge pages and asked to use them; released with free()
+// like any other block. nullptr when refused.
 void* plat_alloc_huge(size_t bytes);
 
 // Read-write memory that grows while keeping what it holds. Its pages are
@@ -48,8 +54,8 @@ struct MemSpan {
     size_t room;  // what the platform holds for it, where it holds more
 };
 // Makes the span `size` bytes long, more than it is (an empty span too),
-// keeping its contents; it may move. A span of a huge page or more is
-// aligned for huge pages and asks for them. False, with the span as it was,
+// keeping its contents; it may move. Where there are huge pages, a span
+// is aligned for them and asks for them. False, with the span as it was,
 // when the system refuses.
 bool plat_span_grow(MemSpan* span, size_t size);
 void plat_span_free(MemSpan* span);
