@@ -70,13 +70,12 @@ static const float* pop_cost_in_place(int32_t* degree)
     return costs.items + costs.len;
 }
 
+// The cost on top of the stack, taken off it. Copied as the whole array,
+// like every move of a cost: what lies above its degree comes along unread.
 static CostPoly pop_cost()
 {
     CostPoly p;
     memcpy(p.coef, pop_cost_in_place(&p.degree), sizeof p.coef);
-    // the stack's bytes above the degree are its own
-    size_t terms = static_cast<size_t>(p.degree) + 1;
-    memset(p.coef + terms, 0, sizeof p.coef - terms * sizeof p.coef[0]);
     return p;
 }
 

@@ -34,8 +34,8 @@ inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
 // that p.degree is below MAX_COEFS - 1.
 inline CostPoly poly_times_n(CostPoly p)
 {
-    // the whole array, a fixed size that compiles to a few moves: the
-    // zeros above the degree move along with it
+    // the whole array, a fixed size that compiles to a few moves; what
+    // lies above the degree moves along unread
     CostPoly r;
     r.degree = p.degree + 1;
     r.coef[0] = 0.0f;

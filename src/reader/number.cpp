@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/bits.h"
 #include "common/decimal.h"
 
 static bool is_digit(char c)
@@ -32,12 +33,24 @@ static_assert(MAX_SIGNIFICANT_DIGITS == 19);
 constexpr int64_t EXPONENT_LIMIT = int64_t{1} << 56;
 static_assert(EXPONENT_LIMIT < std::numeric_limits<int64_t>::max() / 4);
 
+constexpr float INFINITE = std::numeric_limits<float>::infinity();
+
+// The largest k with 10^k below x (0 < x < 1), as the compiler finds it.
+constexpr int64_t power_of_ten_below(double x)
+{
+    int64_t k = 0;
+    for (double p = 1.0; p >= x; p /= 10.0)
+        k--;
+    return k;
+}
+
 // Decimal magnitudes that settle a value without converting it: from 10^39
 // up every value overflows, and below 10^-46 every value lies below half the
 // smallest subnormal and rounds to zero.
 constexpr int64_t OVERFLOW_MAGNITUDE = std::numeric_limits<float>::max_exponent10 + 2;
-constexpr int64_t UNDERFLOW_MAGNITUDE = -46;
-static_assert(1e-46 < static_cast<double>(std::numeric_limits<float>::denorm_min()) / 2);
+constexpr double HALF_SMALLEST = static_cast<double>(std::numeric_limits<float>::denorm_min()) / 2;
+constexpr int64_t UNDERFLOW_MAGNITUDE = power_of_ten_below(HALF_SMALLEST);
+static_assert(UNDERFLOW_MAGNITUDE == -46 && 1e-46 < HALF_SMALLEST && 1e-45 > HALF_SMALLEST);
 static_assert(1e39 > std::numeric_limits<float>::max());
 
 // The decimal digits of a word's number: the bytes from `start` to `end`,
@@ -80,21 +93,21 @@ static int compare_with(const DigitRun& run, double h)
     return k < count ? -1 : 0;
 }
 
-constexpr float INFINITE = std::numeric_limits<float>::infinity();
-// Infinity's place among the floats, for the halfway point below it.
+// Where the float after the largest would lie, 2^128: the largest float's
+// halfway point towards it is where values start to overflow.
 constexpr double PAST_LARGEST = 0x1p128;
 static_assert(static_cast<double>(std::numeric_limits<float>::max()) == 0x1p128 - 0x1p104);
 
-static double widened(float f)
+// A float's place on the line of doubles for the halfway points: its value,
+// or PAST_LARGEST for infinity.
+static double place_of(float f)
 {
     return f == INFINITE ? PAST_LARGEST : static_cast<double>(f);
 }
 
 static bool is_odd(float f)
 {
-    uint32_t bits;
-    memcpy(&bits, &f, sizeof bits);
-    return (bits & 1) != 0;
+    return (float_bits(f) & 1) != 0;
 }
 
 // The approximation's error is below approx * 2^-45 (some 70 roundings of
@@ -122,13 +135,13 @@ static float round_exactly(const DigitRun& run, double approx)
     float f = static_cast<float>(approx);
     if (f != INFINITE) {
         float up = nextafterf(f, INFINITE);
-        int side = side_of(run, approx, (widened(f) + widened(up)) / 2);
+        int side = side_of(run, approx, (place_of(f) + place_of(up)) / 2);
         if (side > 0 || (side == 0 && is_odd(f)))
             return up;
     }
     if (f != 0.0f) {
         float down = nextafterf(f, 0.0f);
-        int side = side_of(run, approx, (widened(down) + widened(f)) / 2);
+        int side = side_of(run, approx, (place_of(down) + place_of(f)) / 2);
         if (side < 0 || (side == 0 && is_odd(f)))
             return down;
     }
@@ -151,7 +164,15 @@ static double approximate(uint64_t significand, int64_t scale)
 // significand and scale are exact floats, so Clinger's fast path settles
 // them in one step. False for any other word.
 constexpr size_t SHORT_DIGITS = 7;
-static_assert(9999999 < MAX_EXACT_SIGNIFICAND && SHORT_DIGITS <= MAX_EXACT_POWER);
+
+constexpr uint64_t largest_of_digits(size_t digits)
+{
+    uint64_t largest = 0;
+    for (size_t i = 0; i < digits; i++)
+        largest = largest * 10 + 9;
+    return largest;
+}
+static_assert(largest_of_digits(SHORT_DIGITS) < MAX_EXACT_SIGNIFICAND && SHORT_DIGITS <= MAX_EXACT_POWER);
 
 static bool scan_short(const char* word, size_t len, float* value)
 {
@@ -242,10 +263,12 @@ static bool scan_general(const char* word, size_t len, float* value)
     // 10^(magnitude - 1)
     int64_t magnitude = scale + kept;
     float result;
-    if (significand == 0 && !dropped) {
+    // a digit is dropped only after 19 significant ones: a significand of 0
+    // is the whole value
+    if (significand == 0) {
         result = 0.0f;
     } else if (magnitude >= OVERFLOW_MAGNITUDE) {
-        result = std::numeric_limits<float>::infinity();
+        result = INFINITE;
     } else if (magnitude <= UNDERFLOW_MAGNITUDE) {
         result = 0.0f;
     } else if (!dropped && significand <= MAX_EXACT_SIGNIFICAND &&
@@ -263,4 +286,14 @@ static bool scan_general(const char* word, size_t len, float* value)
 bool number_scan(const char* word, size_t len, float* value)
 {
     return (len > 0 && scan_short(word, len, value)) || scan_general(word, len, value);
+}
+
+float number_scan_slow(NumberCacheEntry* set, const char* word, size_t len, uint64_t bytes)
+{
+    // a word that holds no number at its start is worth 0
+    float value = 0.0f;
+    number_scan(word, len, &value);
+    set[1] = set[0];
+    set[0] = NumberCacheEntry{bytes, static_cast<uint32_t>(len), value};
+    return value;
 }

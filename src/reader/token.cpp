@@ -1,3 +1,8 @@
+// The token token_reader. The parser asks for a token for every word, so the
+// common case (a word that lies whole in the input buffer, a keyword or a
+// number seen lately) is a short path of inline functions; everything else
+// (refills, words that straddle them, the end of the input) is out of line.
+//
 // A slot's text is a view: where the word lies whole in the input buffer,
 // the slot points into it; only a word that straddles a refill is copied,
 // into the slot's own buffer. Before a refill overwrites the buffer, the
@@ -7,25 +12,42 @@
 
 #include "memory/memory.h"
 #include "platform/platform.h"
-#include "reader/number.h"
 
-NumberCacheEntry token_number_cache[1 << NUMBER_CACHE_BITS];
+// The input buffer: what was read, then TOKEN_SENTINEL, then the rest of
+// the padding, so that the scans need no test of the end in their loops.
+//
+//     input                     limit
+//     ├── bytes read ───────────┼─!─┬── padding ──┤
+//            pos ─┘                 └ WORD_PADDING bytes in all, from limit
+//
+// The sentinel is no white space, so a scan over white space stops at the
+// limit by itself; the padding lets the last group of 8 be loaded whole.
+constexpr unsigned char TOKEN_SENTINEL = '!';
+static_assert(!WORD_SPACES.is_space[TOKEN_SENTINEL]);
 
 // A slot's own text: grown to hold the longest word copied into it.
 struct TextBuffer {
     char* data;
     size_t cap;
 };
+// The first room for a copied word, WORD_PADDING included; it doubles.
+constexpr size_t FIRST_TEXT_BUFFER = 32;
 static TextBuffer owned[2];
 
 static int input_fd = 0;
 static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING] = {TOKEN_SENTINEL};
 static bool input_ended;
 
+NumberCache token_numbers;
+
+// The text of a slot that holds no word yet: no bytes, and the padding
+// after them that every text has.
+static const char NO_TEXT[WORD_PADDING] = {};
+
 // Before any call: both slots hold "n" with no text, the second is current,
 // so that priming reads the first word into the first; nothing is read.
 TokenReader token_reader = {
-    {{TOK_N, 0.0f, {"", 0}, true}, {TOK_N, 0.0f, {"", 0}, true}}, 1, input, input};
+    {{TOK_N, 0.0f, {NO_TEXT, 0}, true}, {TOK_N, 0.0f, {NO_TEXT, 0}, true}}, 1, input, input};
 // How much one read asks for: a whole buffer, except in tests.
 static size_t read_size = INPUT_BUFFER_SIZE;
 
@@ -33,7 +55,7 @@ static void text_reserve(TextBuffer* text, size_t len)
 {
     if (len > SIZE_MAX / 2 - WORD_PADDING)
         mem_out_of_memory();
-    size_t cap = text->cap != 0 ? text->cap : 32;
+    size_t cap = text->cap != 0 ? text->cap : FIRST_TEXT_BUFFER;
     while (cap < len + WORD_PADDING)
         cap *= 2;
     if (cap != text->cap) {
@@ -81,28 +103,20 @@ static bool refill(int keep_slot)
     return true;
 }
 
-static const unsigned char* space_end(const unsigned char* p)
-{
-    while (token_is_space(*p))
-        p++;
-    return p;
-}
-
 // Reading stops at the white space after the word, so nothing beyond it is
 // waited for.
 void token_read_slow(int slot_index)
 {
-    TokenReader* r = &token_reader;
-    TokenSlot* slot = &r->slots[slot_index];
-    const unsigned char* start = space_end(r->pos);
-    while (start == r->limit) {
+        TokenSlot* slot = &token_reader.slots[slot_index];
+    const unsigned char* start = token_space_end(token_reader.pos);
+    while (start == token_reader.limit) {
         if (!refill(1 - slot_index)) {
             slot->kind = TOK_EOF;
             return;
         }
-        start = space_end(r->pos);
+        start = token_space_end(token_reader.pos);
     }
-    const unsigned char* end = token_word_end(start, r->limit);
+    const unsigned char* end = word_end(start, token_reader.limit);
     if (end != nullptr) {
         token_take_word(slot, start, end);
         return;
@@ -112,33 +126,23 @@ void token_read_slow(int slot_index)
     TextBuffer* text = &owned[slot_index];
     size_t len = 0;
     for (;;) {
-        const unsigned char* piece_end = end != nullptr ? end : r->limit;
+        const unsigned char* piece_end = end != nullptr ? end : token_reader.limit;
         size_t piece = static_cast<size_t>(piece_end - start);
         text_reserve(text, len + piece);
         memcpy(text->data + len, start, piece);
         len += piece;
         if (end != nullptr) {
-            r->pos = end + 1;  // and the white-space byte that ended it
+            token_reader.pos = end + 1;  // and the white-space byte that ended it
             break;
         }
-        r->pos = r->limit;  // all of it used, also when no more comes
+        token_reader.pos = token_reader.limit;  // all of it used, also when no more comes
         if (!refill(1 - slot_index))
             break;
-        start = r->pos;
-        end = token_word_end(start, r->limit);
+        start = token_reader.pos;
+        end = word_end(start, token_reader.limit);
     }
     use_owned_text(slot_index, len);
     token_classify(slot);
-}
-
-float token_number_slow(const char* word, size_t len, uint64_t bytes, NumberCacheEntry* entry)
-{
-    // a word that holds no number at its start is worth 0
-    float value = 0.0f;
-    number_scan(word, len, &value);
-    if (entry != nullptr)
-        *entry = NumberCacheEntry{bytes, static_cast<uint32_t>(len), value};
-    return value;
 }
 
 void token_prime()
@@ -168,7 +172,7 @@ void token_release()
         mem_free(owned[slot].data);
         owned[slot] = TextBuffer{};
         // a text of no bytes, which no refill touches
-        token_reader.slots[slot].text = token_text("");
+        token_reader.slots[slot].text = {NO_TEXT, 0};
         token_reader.slots[slot].owned = true;
     }
 }
@@ -183,8 +187,7 @@ void token_reset(int fd)
     token_reader.current = 1;
     token_reader.pos = token_reader.limit = input;
     input[0] = TOKEN_SENTINEL;
-    for (NumberCacheEntry& entry : token_number_cache)
-        entry = NumberCacheEntry{};
+    token_numbers = NumberCache{};
     input_fd = fd;
     input_ended = false;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/bits.h"
 #include "common/decimal.h"
 
 constexpr int SIGNIFICANT_DIGITS = 17;
@@ -78,8 +79,7 @@ static bool format_float_quickly(char* out, double v, int decimals, size_t* len)
     float f = static_cast<float>(v);
     if (static_cast<double>(f) != v)
         return false;
-    uint32_t bits;
-    memcpy(&bits, &f, sizeof bits);
+    uint32_t bits = float_bits(f);
     uint32_t biased = (bits >> FLOAT_FRACTION_BITS) & FLOAT_EXPONENT_MASK;
     uint64_t mantissa = bits & FLOAT_FRACTION_MASK;
     int exponent = SUBNORMAL_EXPONENT;

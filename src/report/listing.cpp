@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "analysis/tree.h"
+#include "common/bits.h"
 #include "output/output.h"
 #include "memory/stack.h"
 #include "report/format.h"
@@ -50,10 +51,6 @@ struct CachedLabel {
     LabelText label;
 };
 constexpr int LABEL_CACHE_BITS = 6;
-// Fibonacci hashing: 2^32 divided by the golden ratio spreads the values'
-// bits into the top bits, which pick the slot.
-constexpr uint32_t FIBONACCI_MULTIPLIER = static_cast<uint32_t>(4294967296.0 / 1.6180339887498949);
-static_assert(FIBONACCI_MULTIPLIER == 0x9e3779b9u);
 static CachedLabel label_cache[1 << LABEL_CACHE_BITS];
 
 // Formats the node's label into the slot.
@@ -74,10 +71,8 @@ static inline const LabelText* label_of(const StmtNode* node)
 {
     if (node->kind <= LOOP_STMT1)
         return &NODE_LABELS[node->kind].label;
-    uint32_t bits;
-    memcpy(&bits, &node->value, sizeof bits);
-    uint32_t hash = (bits ^ static_cast<uint32_t>(node->kind)) * FIBONACCI_MULTIPLIER;
-    CachedLabel* slot = &label_cache[hash >> (32 - LABEL_CACHE_BITS)];
+    uint32_t bits = float_bits(node->value);
+    CachedLabel* slot = &label_cache[fibonacci_slot(bits ^ static_cast<uint32_t>(node->kind), LABEL_CACHE_BITS)];
     if (slot->kind != node->kind || slot->bits != bits)
         fill_label(slot, node, bits);
     return &slot->label;
