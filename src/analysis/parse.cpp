@@ -1,6 +1,6 @@
-// The parser reads the file top to bottom like the grammar: program,
-// statement-list (the machine that holds everything open), loop (opened and
-// closed), operation.
+// The parser, in the grammar's order: program, statement-list (the machine
+// that holds everything open), loop (opened and closed), operation; the
+// helpers that they share come first.
 //
 // Lists and loops nest without using the call stack: parse_stmtlist keeps
 // one frame per open list on an explicit stack (ListFrame). Nodes link by
@@ -32,7 +32,16 @@ struct ListFrame {
 static Stack<ListFrame> frames;
 // The costs of finished loops whose lists are still open, each as its
 // coefficients and then its degree, so that it takes no more room than the
-// coefficients in use.
+// coefficients in use; the top entry is the latest loop's:
+//
+//     … │ c0 c1 … cd │ d │ c0 │ 0 │          (d and 0: degrees, as floats,
+//         an older loop    the latest loop     exact up to 2^24)
+//                                  len ─┘
+//
+// An operation's cost needs no entry: it is in its node. The costs wait
+// here, not in a record per open list, because an open list may hold any
+// number of finished loops, and a frame with room for one cost (84 bytes)
+// would make a million-deep nest cost 84 MB of frames.
 static Stack<float> costs;
 // The most lists open at once in the last parse.
 static size_t deepest;
@@ -224,6 +233,14 @@ static NodeIndex open_list(NodeIndex loop)
 // it turns it forwards. An operation's cost is read from its node; a
 // finished loop's cost waits on the costs stack, met again in the reverse
 // of the order it was pushed.
+//
+// Before, while the list is open (frame.last = Lk, right links backwards):
+//
+//     Lk ─right→ Lk-1 ─right→ … ─right→ L1 ─right→ 0
+//
+// After (L1, the list's node in its parent, heads it; sums in Lk … L1):
+//
+//     L1 ─right→ L2 ─right→ … ─right→ Lk ─right→ 0
 static CostPoly close_list(NodeIndex last)
 {
     CostPoly sum = statement_cost(last);
@@ -235,9 +252,23 @@ static CostPoly close_list(NodeIndex last)
     return sum;
 }
 
+static CostPoly parse_stmtlist(NodeIndex* root);
 static NodeIndex open_loop();
 static CostPoly close_loop(NodeIndex index, CostPoly body, TokenKind current);
 static NodeIndex parse_op(TokenKind current);
+
+// program = "BEGIN" statement-list "END"
+ParseResult parse_program()
+{
+    ParseResult result = {};
+    deepest = 0;
+    checknext(TOK_BEGIN, 1);
+    result.cost = parse_stmtlist(&result.root);
+    check(TOK_END, 2);  // looked at only: nothing after it is read
+    result.depth = deepest;
+    parse_release();
+    return result;
+}
 
 // statement-list = statement [statement-list]
 // statement      = loop | operation
@@ -276,19 +307,6 @@ static CostPoly parse_stmtlist(NodeIndex* root)
         stmt_node(next)->right = frame->last;
         frame->last = next;
     }
-}
-
-// program = "BEGIN" statement-list "END"
-ParseResult parse_program()
-{
-    ParseResult result = {};
-    deepest = 0;
-    checknext(TOK_BEGIN, 1);
-    result.cost = parse_stmtlist(&result.root);
-    check(TOK_END, 2);  // looked at only: nothing after it is read
-    result.depth = deepest;
-    parse_release();
-    return result;
 }
 
 // loop = "LOOP" header statement-list "END"

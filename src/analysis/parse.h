@@ -14,6 +14,10 @@ struct ParseResult {
     size_t depth;    // the deepest nesting of lists, the program's own list
                      // counting as one: what the walks over the tree need
 };
+// The depth is the parser's to measure: the report must secure its walks'
+// stacks before its first byte, and the tree could tell its depth only by a
+// walk of its own over every node, while the parser has the open lists in
+// hand and counts them for one compare per list.
 
 // program = "BEGIN" statement-list "END"
 // The closing "END" is only looked at; nothing after it is read.

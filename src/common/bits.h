@@ -21,5 +21,5 @@ constexpr uint64_t FIBONACCI_MULTIPLIER = 0x9e3779b97f4a7c15u;
 
 inline unsigned fibonacci_slot(uint64_t key, int bits)
 {
-    return static_cast<unsigned>((key * FIBONACCI_MULTIPLIER) >> (64 - bits));
+    return static_cast<unsigned>((key * FIBONACCI_MULTIPLIER) >> (std::numeric_limits<uint64_t>::digits - bits));
 }

@@ -71,8 +71,9 @@ int decimal_exact_digits(double v, char* digits, int* point)
     int exponent;
     double fraction = frexp(v, &exponent);
     // v = mantissa * 2^exponent with an integer mantissa of 53 bits at most
-    uint64_t mantissa = static_cast<uint64_t>(ldexp(fraction, 53));
-    exponent -= 53;
+    constexpr int SIGNIFICAND_BITS = std::numeric_limits<double>::digits;  // 53
+    uint64_t mantissa = static_cast<uint64_t>(ldexp(fraction, SIGNIFICAND_BITS));
+    exponent -= SIGNIFICAND_BITS;
     while ((mantissa & 1) == 0) {
         mantissa >>= 1;
         exponent++;

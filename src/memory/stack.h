@@ -15,11 +15,14 @@ struct Stack {
     size_t cap;
 };
 
+// A new stack's first room, in items; it doubles from there.
+constexpr size_t FIRST_STACK_ITEMS = 64;
+
 // Room for at least `least` items: double the room, or more.
 template <typename T>
 void stack_grow_to(Stack<T>* s, size_t least)
 {
-    size_t cap = s->cap != 0 ? s->cap * 2 : 64;
+    size_t cap = s->cap != 0 ? s->cap * 2 : FIRST_STACK_ITEMS;
     if (cap < least)
         cap = least;
     if (cap > SIZE_MAX / sizeof(T))

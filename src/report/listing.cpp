@@ -152,6 +152,13 @@ static inline void put_entry(ListingPlace* place, const LabelText* label)
 // comes out from its end back to its head. The list nodes' labels are all
 // alike, so the step keeps only their number: a loop, its body's list and
 // the rest of that list share one step.
+//
+//     head: LOOP ─right→ Stmtlist ─right→ Stmtlist ─right→ 0
+//             │left         │left           │left
+//             0             A               B
+//
+//     the step {node: the second Stmtlist, head: LOOP, run: 2}, once A and
+//     B are listed, comes out as "Stmtlist, Stmtlist, LOOP-Stmt1"
 struct WalkStep {
     NodeIndex node;         // the chain's latest node
     NodeIndex head;         // the chain's first node
@@ -161,25 +168,31 @@ struct WalkStep {
 static_assert(sizeof(WalkStep) == 12);
 constexpr uint32_t MAX_RUN = (uint32_t{1} << 31) - 1;
 
-// The walks' stack, which the two walks take in turn: the inorder walk
-// keeps its path of nodes in the steps' node fields. It is kept from
+// The walks' stacks: the postorder walk's steps, and the inorder walk's
+// path of nodes whose right subtrees are still to come. They are kept from
 // print_reserve to print_release, so that no allocation can fail once the
-// report has begun. A walk works on a copy of the stack's record, which the
+// report has begun. A walk works on a copy of its stack's record, which the
 // compiler can keep in registers while the output buffer is written, and
 // puts it back when it is done.
 static Stack<WalkStep> steps;
+static Stack<NodeIndex> path;
 
 void print_reserve(size_t depth)
 {
-    // Down to the deepest node the postorder walk holds a step for the
-    // program's list and one for each loop, and the inorder walk a node for
-    // each list and the one it stands on.
-    stack_reserve(&steps, depth + 1);
+    // Each open list adds one entry at the most: the postorder walk holds a
+    // step for the program's list and one for each loop down to the deepest
+    // node (a loop's body shares its loop's step), and the inorder walk the
+    // path of list nodes above it (a loop is listed before its body, so it
+    // is never on the path). A run never outgrows MAX_RUN: a list of 2^31
+    // nodes and their statements would need more indices than there are.
+    stack_reserve(&steps, depth);
+    stack_reserve(&path, depth);
 }
 
 void print_release()
 {
     stack_free(&steps);
+    stack_free(&path);
 }
 
 // The walks read the nodes through a local copy of the pool's start: the
@@ -263,7 +276,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
 {
     ListingPlace place = place_at(*counter);
     const StmtNode* nodes = stmt_node(0);
-    Stack<WalkStep> above = steps;
+    Stack<NodeIndex> above = path;
     above.len = 0;
     for (;;) {
         // down the left links; a node without a left subtree is listed at
@@ -275,16 +288,16 @@ void walk_inorder(NodeIndex index, int64_t* counter)
                 index = node->right;
                 continue;
             }
-            stack_push(&above, WalkStep{index, index, 0, false});
+            stack_push(&above, index);
             index = node->left;
         }
         if (above.len == 0)
             break;
-        const StmtNode* node = node_at(nodes, stack_pop(&above).node);
+        const StmtNode* node = node_at(nodes, stack_pop(&above));
         put_entry(&place, label_of(node));
         index = node->right;
     }
-    steps = above;
+    path = above;
     place_close(place);
     *counter = place_entries(place);
 }
