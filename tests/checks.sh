@@ -1,6 +1,7 @@
 # Sourced by the test scripts: named checks, counted, and the closing line.
 #   check NAME COMMAND...   runs the command; its status passes or fails NAME
-#   checks_done             prints the count and exits 1 if any failed
+#   checks_done LABEL       prints one line, LABEL and the counts, and exits 1
+#                           if any failed
 passed=0
 failed=0
 check() {
@@ -15,8 +16,7 @@ check() {
 }
 
 checks_done() {
-    echo "$passed/$((passed + failed)) passed"
-    echo "$passed passed, $failed failed"
+    echo "$1: $passed of $((passed + failed)) checks passed, $failed failed"
     [ "$failed" = 0 ]
     exit
 }

@@ -76,4 +76,4 @@ check installed-program-runs installed_program_runs
 check manual-page-lints manual_page_lints
 check debian-package debian_package
 
-checks_done
+checks_done install

@@ -183,4 +183,4 @@ for preset in "${presets[@]}"; do
     esac
 done
 
-checks_done
+checks_done platforms

@@ -301,4 +301,4 @@ if [ -z "${LOOPCOST_SANITIZED:-}" ]; then
     limit_check word-beyond-32-bits word_beyond_32_bits
 fi
 
-checks_done
+checks_done limits

@@ -51,6 +51,5 @@ for input in "$cases"/*.in "$cases"/*.loop; do
     fi
 done
 total=$((passed + failed))
-echo "$passed/$total passed"
-echo "$passed passed, $failed failed"
+echo "$(basename "$cases"): $passed of $total passed, $failed failed"
 [ "$failed" = 0 ] && [ "$total" -gt 0 ]
