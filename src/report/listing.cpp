@@ -1,5 +1,7 @@
 #include "report/listing.h"
 
+#include <cstddef>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -11,79 +13,133 @@
 
 constexpr int ENTRIES_PER_LINE = 5;
 
-// A label's whole text, its value included. Texts are copied in fixed-size
-// parts, padding and all, and then the length is kept: one copy per entry
-// for a label of up to LABEL_SHORT_SIZE bytes, two for a longer one.
-constexpr size_t LABEL_TEXT_SIZE = 64;
-constexpr size_t LABEL_SHORT_SIZE = 16;
-// the longest: the longest prefix, a sign, a float's integer digits, the
-// point and the decimals
-constexpr size_t FLOAT_INTEGER_DIGITS = std::numeric_limits<float>::max_exponent10 + 1;  // 39
-static_assert(sizeof "LOOP-Stmt2 " - 1 + 1 + FLOAT_INTEGER_DIGITS + 1 + FORMAT_MAX_DECIMALS <= LABEL_TEXT_SIZE);
-
-struct LabelText {
-    char text[LABEL_TEXT_SIZE];
-    size_t len;
-};
-
-struct NodeLabel {
-    LabelText label;
-    int decimals;  // how the node's value follows the text; -1 for not at all
-};
-
-#define LABEL(text) {{text}, sizeof text - 1}
-static constexpr NodeLabel NODE_LABELS[] = {
-    {LABEL("Stmtlist"), -1},    // STMTLIST
-    {LABEL("LOOP-Stmt1"), -1},  // LOOP_STMT1
-    {LABEL("LOOP-Stmt2 "), 0},  // LOOP_STMT2
-    {LABEL("OP-Stmt "), 2},     // OP_STMT
-};
-#undef LABEL
-static_assert(sizeof NODE_LABELS / sizeof NODE_LABELS[0] == STMT_KIND_COUNT);
-static_assert(STMTLIST == 0 && LOOP_STMT1 == 1 && LOOP_STMT2 == 2 && OP_STMT == 3);
-
-// Finished labels of nodes with values, by kind and value bits: a program's
-// costs and counts repeat, and formatting each one afresh would be most of
-// the listing's work. A small direct-mapped table is enough.
-struct CachedLabel {
-    uint32_t bits;
-    int32_t kind;  // an empty slot holds STMTLIST, which is never looked up
-    LabelText label;
-};
-constexpr int LABEL_CACHE_BITS = 6;
-static CachedLabel label_cache[1 << LABEL_CACHE_BITS];
-
-// Formats the node's label into the slot.
-static void fill_label(CachedLabel* slot, const StmtNode* node, uint32_t bits)
-{
-    const NodeLabel& kind = NODE_LABELS[node->kind];
-    slot->kind = node->kind;
-    slot->bits = bits;
-    slot->label = kind.label;
-    slot->label.len += format_fixed(slot->label.text + kind.label.len, node->value, kind.decimals);
-}
-
-// The kinds whose label is their text alone come first.
-static_assert(NODE_LABELS[STMTLIST].decimals < 0 && NODE_LABELS[LOOP_STMT1].decimals < 0 &&
-              NODE_LABELS[LOOP_STMT2].decimals >= 0 && NODE_LABELS[OP_STMT].decimals >= 0);
-
-static inline const LabelText* label_of(const StmtNode* node)
-{
-    if (node->kind <= LOOP_STMT1)
-        return &NODE_LABELS[node->kind].label;
-    uint32_t bits = float_bits(node->value);
-    CachedLabel* slot = &label_cache[fibonacci_slot(bits ^ static_cast<uint32_t>(node->kind), LABEL_CACHE_BITS)];
-    if (slot->kind != node->kind || slot->bits != bits)
-        fill_label(slot, node, bits);
-    return &slot->label;
-}
-
 constexpr char SEPARATOR[] = ", ";
 constexpr char LINE_BREAK[] = "\n   ";  // and the three spaces of the indent
 constexpr size_t SEPARATOR_LEN = sizeof SEPARATOR - 1;
 constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
-// the most that one entry writes: separator, line break and label
-constexpr size_t ENTRY_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + LABEL_TEXT_SIZE;
+
+// An entry as it follows the one before it on its line: ", " and the
+// label, value included, made once for each label a listing meets. Entries
+// are copied as one fixed-size part, padding and all, and then the length
+// is kept; an entry longer than that part (a value of many digits) takes a
+// second copy of the rest.
+//
+//     text: , OP-Stmt 2.50·················   (· padding)
+//           ├──── len ────┤
+//           ├────── ENTRY_SHORT_SIZE ──────┤
+//
+// An entry that starts a line leaves the separator out: its copies start
+// SEPARATOR_LEN bytes in, and the parts are sized so that they stay inside
+// the text.
+constexpr size_t ENTRY_TEXT_SIZE = 64;
+constexpr size_t ENTRY_SHORT_SIZE = 32;
+constexpr size_t ENTRY_REST_SIZE = ENTRY_TEXT_SIZE - SEPARATOR_LEN - ENTRY_SHORT_SIZE;
+// the longest: the separator, the longest prefix, a sign, a float's integer
+// digits, the point and the decimals
+constexpr size_t FLOAT_INTEGER_DIGITS = std::numeric_limits<float>::max_exponent10 + 1;  // 39
+static_assert(SEPARATOR_LEN + sizeof "LOOP-Stmt2 " - 1 + 1 + FLOAT_INTEGER_DIGITS + 1 + FORMAT_MAX_DECIMALS <=
+              ENTRY_SHORT_SIZE + ENTRY_REST_SIZE);
+
+struct EntryText {
+    char text[ENTRY_TEXT_SIZE];
+    size_t len;
+};
+
+// Each kind's label before its value, and how the value follows it.
+struct KindLabel {
+    const char* text;
+    int decimals;  // -1 for no value at all
+};
+static constexpr KindLabel KIND_LABELS[] = {
+    {"Stmtlist", -1},    // STMTLIST
+    {"LOOP-Stmt1", -1},  // LOOP_STMT1
+    {"LOOP-Stmt2 ", 0},  // LOOP_STMT2
+    {"OP-Stmt ", 2},     // OP_STMT
+};
+static_assert(sizeof KIND_LABELS / sizeof KIND_LABELS[0] == STMT_KIND_COUNT);
+static_assert(STMTLIST == 0 && LOOP_STMT1 == 1 && LOOP_STMT2 == 2 && OP_STMT == 3);
+
+// Finished entries by a node's head, its kind and value's bits together as
+// the first 8 bytes of the node: a program's costs and counts repeat, and
+// formatting each one afresh would be most of the listing's work. A small
+// table is enough; one lookup serves every kind.
+struct NodeHead {
+    int32_t kind;
+    float value;
+};
+static_assert(offsetof(StmtNode, kind) == 0 && offsetof(StmtNode, value) == sizeof(int32_t) &&
+              sizeof(NodeHead) == sizeof(uint64_t));
+
+static uint64_t head_of(const StmtNode* node)
+{
+    uint64_t head;
+    memcpy(&head, node, sizeof head);
+    return head;
+}
+
+struct CachedEntry {
+    uint64_t head;  // an empty slot's: a kind that no node has
+    EntryText entry;
+};
+constexpr int ENTRY_CACHE_BITS = 7;
+struct EntryCache {
+    CachedEntry slots[1 << ENTRY_CACHE_BITS];
+};
+
+constexpr EntryCache make_empty_cache()
+{
+    EntryCache cache = {};
+    for (CachedEntry& slot : cache.slots)
+        slot.head = std::bit_cast<uint64_t>(NodeHead{-1, 0.0f});
+    return cache;
+}
+static EntryCache entry_cache = make_empty_cache();
+
+// The entry's text for a node of that kind and value.
+static void make_entry(EntryText* entry, int32_t kind, float value)
+{
+    const KindLabel& label = KIND_LABELS[kind];
+    size_t len = strlen(label.text);
+    memcpy(entry->text, SEPARATOR, SEPARATOR_LEN);
+    memcpy(entry->text + SEPARATOR_LEN, label.text, len);
+    entry->len = SEPARATOR_LEN + len;
+    if (label.decimals >= 0)
+        entry->len += format_fixed(entry->text + entry->len, value, label.decimals);
+}
+
+static inline const EntryText* entry_of(const StmtNode* node)
+{
+    uint64_t head = head_of(node);
+    // two slots a set, the newer first, so that two heads that hash alike
+    // can both stay
+    CachedEntry* set = &entry_cache.slots[fibonacci_slot(head, ENTRY_CACHE_BITS) & ~1u];
+    if (set[0].head == head)
+        return &set[0].entry;
+    if (set[1].head == head)
+        return &set[1].entry;
+    set[1] = set[0];
+    set[0].head = head;
+    make_entry(&set[0].entry, node->kind, node->value);
+    return &set[0].entry;
+}
+
+// The entry of a kind without a value, made by the compiler.
+constexpr EntryText entry_without_value(int32_t kind)
+{
+    EntryText entry = {};
+    for (const char* c = SEPARATOR; *c != '\0'; c++)
+        entry.text[entry.len++] = *c;
+    for (const char* c = KIND_LABELS[kind].text; *c != '\0'; c++)
+        entry.text[entry.len++] = *c;
+    return entry;
+}
+// The list nodes that the postorder walk lists as a run, whatever their
+// values.
+static constexpr EntryText LIST_ENTRY = entry_without_value(STMTLIST);
+static_assert(KIND_LABELS[STMTLIST].decimals < 0);
+
+// the most that one entry writes: separator, line break and text
+constexpr size_t ENTRY_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + ENTRY_TEXT_SIZE;
 
 // Where a listing stands: the lines begun, how many more entries fit on the
 // current line before the next line break (so that the entries printed are
@@ -113,34 +169,40 @@ static void place_close(const ListingPlace& place)
     out_cursor_commit(place.out);
 }
 
-// ", " after the first entry, a line break and three spaces before every
-// fifth (the first included), then the label: built straight into the
-// output buffer.
-static inline void put_entry(ListingPlace* place, const LabelText* label)
+// Starts a line: ", " unless it is the first, the line break and the
+// indent. Returns where the entry goes.
+static char* start_line(ListingPlace* place, char* p)
+{
+    if (place->lines != 0) {
+        memcpy(p, SEPARATOR, SEPARATOR_LEN);
+        p += SEPARATOR_LEN;
+    }
+    memcpy(p, LINE_BREAK, LINE_BREAK_LEN);
+    place->line_room = ENTRIES_PER_LINE;
+    place->lines++;
+    return p + LINE_BREAK_LEN;
+}
+
+// The entry, built straight into the output buffer: inside a line one
+// fixed-size copy of its text; before every fifth (the first included) a
+// line break, and the text without its separator.
+static inline void put_entry(ListingPlace* place, const EntryText* entry)
 {
     if (place->out.at > place->out.limit)
         out_cursor_make_room(&place->out);
     char* p = place->out.at;
-    // one test for the common case, an entry inside a line
-    if (place->line_room != 0) {
-        memcpy(p, SEPARATOR, SEPARATOR_LEN);
-        p += SEPARATOR_LEN;
-    } else {
-        if (place->lines != 0) {
-            memcpy(p, SEPARATOR, SEPARATOR_LEN);
-            p += SEPARATOR_LEN;
-        }
-        memcpy(p, LINE_BREAK, LINE_BREAK_LEN);
-        p += LINE_BREAK_LEN;
-        place->line_room = ENTRIES_PER_LINE;
-        place->lines++;
+    const char* text = entry->text;
+    size_t len = entry->len;
+    if (place->line_room == 0) {
+        p = start_line(place, p);
+        text += SEPARATOR_LEN;
+        len -= SEPARATOR_LEN;
     }
     place->line_room--;
-    // most labels fit the first part
-    memcpy(p, label->text, LABEL_SHORT_SIZE);
-    if (label->len > LABEL_SHORT_SIZE)
-        memcpy(p + LABEL_SHORT_SIZE, label->text + LABEL_SHORT_SIZE, LABEL_TEXT_SIZE - LABEL_SHORT_SIZE);
-    place->out.at = p + label->len;
+    memcpy(p, text, ENTRY_SHORT_SIZE);
+    if (len > ENTRY_SHORT_SIZE)
+        memcpy(p + ENTRY_SHORT_SIZE, text + ENTRY_SHORT_SIZE, ENTRY_REST_SIZE);
+    place->out.at = p + len;
 }
 
 // The walks keep their pending work on a stack instead of the call stack,
@@ -217,7 +279,7 @@ static inline void descend_left(const StmtNode* nodes, Stack<WalkStep>* pending,
     while (index != NO_NODE) {
         const StmtNode* node = node_at(nodes, index);
         if (is_leaf(node)) {
-            put_entry(place, label_of(node));
+            put_entry(place, entry_of(node));
             return;
         }
         stack_push(pending, WalkStep{index, index, 0, false});
@@ -229,8 +291,8 @@ static inline void descend_left(const StmtNode* nodes, Stack<WalkStep>* pending,
 static void put_chain(const StmtNode* nodes, ListingPlace* place, const WalkStep& step)
 {
     for (uint32_t i = 0; i < step.run; i++)
-        put_entry(place, &NODE_LABELS[STMTLIST].label);
-    put_entry(place, label_of(node_at(nodes, step.head)));
+        put_entry(place, &LIST_ENTRY);
+    put_entry(place, entry_of(node_at(nodes, step.head)));
 }
 
 // left subtree, right subtree, node
@@ -284,7 +346,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
         while (index != NO_NODE) {
             const StmtNode* node = node_at(nodes, index);
             if (node->left == NO_NODE) {
-                put_entry(&place, label_of(node));
+                put_entry(&place, entry_of(node));
                 index = node->right;
                 continue;
             }
@@ -294,7 +356,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
         if (above.len == 0)
             break;
         const StmtNode* node = node_at(nodes, stack_pop(&above));
-        put_entry(&place, label_of(node));
+        put_entry(&place, entry_of(node));
         index = node->right;
     }
     path = above;
