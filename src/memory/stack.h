@@ -3,6 +3,7 @@
 // bounded only by memory.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +51,14 @@ inline void stack_push(Stack<T>* s, T item)
 {
     if (s->len == s->cap)
         stack_grow(s);
+    s->items[s->len++] = item;
+}
+
+// Pushes onto room that stack_reserve made: no test of the room, no growth.
+template <typename T>
+inline void stack_push_reserved(Stack<T>* s, T item)
+{
+    assert(s->len < s->cap);
     s->items[s->len++] = item;
 }
 

@@ -107,7 +107,16 @@ static void make_entry(EntryText* entry, int32_t kind, float value)
         entry->len += format_fixed(entry->text + entry->len, value, label.decimals);
 }
 
-static inline const EntryText* entry_of(const StmtNode* node)
+// A head not in its set: the older entry goes, the new one comes first.
+static const EntryText* entry_made(CachedEntry* set, uint64_t head, const StmtNode* node)
+{
+    set[1] = set[0];
+    set[0].head = head;
+    make_entry(&set[0].entry, node->kind, node->value);
+    return &set[0].entry;
+}
+
+static inline const EntryText* entry_looked_up(const StmtNode* node)
 {
     uint64_t head = head_of(node);
     // two slots a set, the newer first, so that two heads that hash alike
@@ -117,10 +126,7 @@ static inline const EntryText* entry_of(const StmtNode* node)
         return &set[0].entry;
     if (set[1].head == head)
         return &set[1].entry;
-    set[1] = set[0];
-    set[0].head = head;
-    make_entry(&set[0].entry, node->kind, node->value);
-    return &set[0].entry;
+    return entry_made(set, head, node);
 }
 
 // The entry of a kind without a value, made by the compiler.
@@ -133,13 +139,23 @@ constexpr EntryText entry_without_value(int32_t kind)
         entry.text[entry.len++] = *c;
     return entry;
 }
-// The list nodes that the postorder walk lists as a run, whatever their
-// values.
-static constexpr EntryText LIST_ENTRY = entry_without_value(STMTLIST);
-static_assert(KIND_LABELS[STMTLIST].decimals < 0);
+// The kinds without a value come first; their entries need no lookup.
+static constexpr EntryText VALUELESS_ENTRIES[] = {entry_without_value(STMTLIST), entry_without_value(LOOP_STMT1)};
+static_assert(KIND_LABELS[STMTLIST].decimals < 0 && KIND_LABELS[LOOP_STMT1].decimals < 0 &&
+              KIND_LABELS[LOOP_STMT2].decimals >= 0 && KIND_LABELS[OP_STMT].decimals >= 0);
+static constexpr const EntryText& LIST_ENTRY = VALUELESS_ENTRIES[STMTLIST];
 
-// the most that one entry writes: separator, line break and text
-constexpr size_t ENTRY_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + ENTRY_TEXT_SIZE;
+static inline const EntryText* entry_of(const StmtNode* node)
+{
+    if (node->kind <= LOOP_STMT1)
+        return &VALUELESS_ENTRIES[node->kind];
+    return entry_looked_up(node);
+}
+
+// the most that one line writes: separator, line break and five texts; the
+// room for it is made when a line starts
+constexpr size_t LINE_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + ENTRIES_PER_LINE * ENTRY_TEXT_SIZE;
+static_assert(ENTRY_TEXT_SIZE <= LINE_MAX - SEPARATOR_LEN - LINE_BREAK_LEN, "a line of list entries is one copy");
 
 // Where a listing stands: the lines begun, how many more entries fit on the
 // current line before the next line break (so that the entries printed are
@@ -156,7 +172,7 @@ static ListingPlace place_at(int64_t index)
 {
     int on_line = static_cast<int>(index % ENTRIES_PER_LINE);
     int64_t lines = index / ENTRIES_PER_LINE + (on_line != 0 ? 1 : 0);
-    return {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, out_cursor_open(ENTRY_MAX)};
+    return {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, out_cursor_open(LINE_MAX)};
 }
 
 static int64_t place_entries(const ListingPlace& place)
@@ -169,10 +185,13 @@ static void place_close(const ListingPlace& place)
     out_cursor_commit(place.out);
 }
 
-// Starts a line: ", " unless it is the first, the line break and the
-// indent. Returns where the entry goes.
-static char* start_line(ListingPlace* place, char* p)
+// Starts a line: room for all of it, ", " unless it is the first, the line
+// break and the indent. Returns where the entry goes.
+static char* start_line(ListingPlace* place)
 {
+    if (place->out.at > place->out.limit)
+        out_cursor_make_room(&place->out);
+    char* p = place->out.at;
     if (place->lines != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
         p += SEPARATOR_LEN;
@@ -188,13 +207,11 @@ static char* start_line(ListingPlace* place, char* p)
 // line break, and the text without its separator.
 static inline void put_entry(ListingPlace* place, const EntryText* entry)
 {
-    if (place->out.at > place->out.limit)
-        out_cursor_make_room(&place->out);
     char* p = place->out.at;
     const char* text = entry->text;
     size_t len = entry->len;
     if (place->line_room == 0) {
-        p = start_line(place, p);
+        p = start_line(place);
         text += SEPARATOR_LEN;
         len -= SEPARATOR_LEN;
     }
@@ -282,16 +299,44 @@ static inline void descend_left(const StmtNode* nodes, Stack<WalkStep>* pending,
             put_entry(place, entry_of(node));
             return;
         }
-        stack_push(pending, WalkStep{index, index, 0, false});
+        stack_push_reserved(pending, WalkStep{index, index, 0, false});
         index = node->left;
     }
+}
+
+// A whole line of list entries after its line break, "Stmtlist, Stmtlist,
+// Stmtlist, Stmtlist, Stmtlist", made by the compiler: a long list's nodes
+// come out in one run at the end of its postorder listing, a line a copy.
+constexpr EntryText make_list_line()
+{
+    EntryText line = {};
+    for (int i = 0; i < ENTRIES_PER_LINE; i++)
+        for (size_t k = i == 0 ? SEPARATOR_LEN : 0; k < LIST_ENTRY.len; k++)
+            line.text[line.len++] = LIST_ENTRY.text[k];
+    return line;
+}
+static constexpr EntryText LIST_LINE = make_list_line();
+
+// `count` list entries: to the end of the current line one by one, then
+// whole lines, then the rest.
+static void put_list_run(ListingPlace* place, uint32_t count)
+{
+    for (; count > 0 && place->line_room != 0; count--)
+        put_entry(place, &LIST_ENTRY);
+    for (; count >= ENTRIES_PER_LINE; count -= ENTRIES_PER_LINE) {
+        char* p = start_line(place);
+        memcpy(p, LIST_LINE.text, sizeof LIST_LINE.text);
+        place->out.at = p + LIST_LINE.len;
+        place->line_room = 0;
+    }
+    for (; count > 0; count--)
+        put_entry(place, &LIST_ENTRY);
 }
 
 // The step's chain, from its end back to its head.
 static void put_chain(const StmtNode* nodes, ListingPlace* place, const WalkStep& step)
 {
-    for (uint32_t i = 0; i < step.run; i++)
-        put_entry(place, &LIST_ENTRY);
+    put_list_run(place, step.run);
     put_entry(place, entry_of(node_at(nodes, step.head)));
 }
 
@@ -302,7 +347,7 @@ void walk_postorder(NodeIndex root, int64_t* counter)
     const StmtNode* nodes = stmt_node(0);
     Stack<WalkStep> pending = steps;
     pending.len = 0;
-    stack_push(&pending, WalkStep{root, root, 0, false});
+    stack_push_reserved(&pending, WalkStep{root, root, 0, false});
     descend_left(nodes, &pending, &place, node_at(nodes, root)->left);
     while (pending.len > 0) {
         WalkStep* step = stack_top(&pending);
@@ -315,7 +360,7 @@ void walk_postorder(NodeIndex root, int64_t* counter)
                 step->node = right;
                 step->run++;
             } else {
-                stack_push(&pending, WalkStep{right, right, 0, true});
+                stack_push_reserved(&pending, WalkStep{right, right, 0, true});
             }
             descend_left(nodes, &pending, &place, next->left);
             continue;
@@ -350,7 +395,7 @@ void walk_inorder(NodeIndex index, int64_t* counter)
                 index = node->right;
                 continue;
             }
-            stack_push(&above, index);
+            stack_push_reserved(&above, index);
             index = node->left;
         }
         if (above.len == 0)

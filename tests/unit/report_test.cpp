@@ -108,11 +108,20 @@ NodeIndex make_node(int kind, float value, NodeIndex left, NodeIndex right)
     return index;
 }
 
+// The walks' stacks for any tree of the nodes made so far: a walk pushes
+// no node twice.
+void reserve_for_tree()
+{
+    print_reserve(stmt_nodes_live() + 1);
+}
+
 // One entry, numbered by the counter: a walk over a leaf of that kind and
 // value.
 void print_entry(int kind, float value, int64_t* counter)
 {
-    walk_postorder(make_node(kind, value, NO_NODE, NO_NODE), counter);
+    NodeIndex leaf = make_node(kind, value, NO_NODE, NO_NODE);
+    reserve_for_tree();
+    walk_postorder(leaf, counter);
 }
 
 TEST(Listing, LabelsCarryTheirValues)
@@ -150,6 +159,7 @@ TEST(Listing, WalksVisitLeftThenRight)
     NodeIndex c = make_node(OP_STMT, 3, NO_NODE, NO_NODE);
     NodeIndex d = make_node(LOOP_STMT2, 4, a, b);
     NodeIndex root = make_node(STMTLIST, 0, d, c);
+    reserve_for_tree();
     int64_t counter = 0;
     start_capture();
     walk_postorder(root, &counter);
@@ -238,6 +248,7 @@ using Walk = void (*)(NodeIndex, int64_t*);
 
 std::string listed(Walk walk, NodeIndex root)
 {
+    reserve_for_tree();
     int64_t counter = 0;
     start_capture();
     walk(root, &counter);
