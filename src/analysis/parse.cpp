@@ -29,6 +29,8 @@ struct ListFrame {
     NodeIndex loop;  // the loop whose body this is; none for the program
 };
 
+// The open lists around the innermost one, which the machine keeps in a
+// local of its own.
 static Stack<ListFrame> frames;
 // The costs of finished loops whose lists are still open, each as its
 // coefficients and then its degree, so that it takes no more room than the
@@ -59,14 +61,17 @@ void parse_release()
 }
 
 // A cost takes the stack's room for its used coefficients and its degree,
-// but is copied in and out as the whole coefficient array, a fixed size that
+// but is written as the whole coefficient array, a fixed size that
 // compiles to a few moves: each push keeps room for that beyond its start.
-static void push_cost(CostPoly p)
+// The loop's cost is made in place there, the body's times n or times the
+// count, without a copy of its own.
+static void push_loop_cost(const StmtNode* loop, const CostPoly& body)
 {
-    size_t terms = static_cast<size_t>(p.degree) + 1;
     stack_reserve(&costs, costs.len + MAX_COEFS + 1);
-    memcpy(costs.items + costs.len, p.coef, sizeof p.coef);
-    costs.items[costs.len + terms] = static_cast<float>(p.degree);
+    float* out = costs.items + costs.len;
+    int32_t degree = loop->kind == LOOP_STMT1 ? poly_times_n_to(body, out) : poly_scale_to(body, loop->value, out);
+    size_t terms = static_cast<size_t>(degree) + 1;
+    out[terms] = static_cast<float>(degree);
     costs.len += terms + 1;
 }
 
@@ -81,11 +86,9 @@ static const float* pop_cost_in_place(int32_t* degree)
 
 // The cost on top of the stack, taken off it. Copied as the whole array,
 // like every move of a cost: what lies above its degree comes along unread.
-static CostPoly pop_cost()
+static void pop_cost(CostPoly* p)
 {
-    CostPoly p;
-    memcpy(p.coef, pop_cost_in_place(&p.degree), sizeof p.coef);
-    return p;
+    memcpy(p->coef, pop_cost_in_place(&p->degree), sizeof p->coef);
 }
 
 // sum = the cost on top of the stack + sum, read where it lies.
@@ -102,10 +105,15 @@ static const StmtNode* statement_of(NodeIndex list)
 }
 
 // The cost of the statement that a list node holds.
-static CostPoly statement_cost(NodeIndex list)
+static void statement_cost(NodeIndex list, CostPoly* cost)
 {
     const StmtNode* statement = statement_of(list);
-    return statement->kind == OP_STMT ? poly_constant(statement->value) : pop_cost();
+    if (statement->kind == OP_STMT) {
+        cost->degree = 0;
+        cost->coef[0] = statement->value;
+    } else {
+        pop_cost(cost);
+    }
 }
 
 // sum = the cost of the list node's statement + sum. An operation's cost is
@@ -215,15 +223,15 @@ static bool starts_statement(TokenKind kind)
     return kind == TOK_LOOP || kind == TOK_OP;
 }
 
-// Opens a list: its frame on the stack, with its first node, which it
-// returns.
-static NodeIndex open_list(NodeIndex loop)
+// Opens the body of the loop, whose right link is the body's first node,
+// as the innermost list; the one that was innermost goes on the stack.
+static ListFrame open_body(ListFrame innermost, NodeIndex loop)
 {
-    NodeIndex first = stmt_node_new(STMTLIST);
-    stack_push(&frames, ListFrame{first, loop});
-    if (frames.len > deepest)
-        deepest = frames.len;
-    return first;
+    stack_push(&frames, innermost);
+    // the stack and the innermost list
+    if (frames.len + 1 > deepest)
+        deepest = frames.len + 1;
+    return ListFrame{stmt_node(loop)->right, loop};
 }
 
 // The cost of a finished list: its first statement's cost plus the cost of
@@ -241,20 +249,19 @@ static NodeIndex open_list(NodeIndex loop)
 // After (L1, the list's node in its parent, heads it; sums in Lk … L1):
 //
 //     L1 ─right→ L2 ─right→ … ─right→ Lk ─right→ 0
-static CostPoly close_list(NodeIndex last)
+static void close_list(NodeIndex last, CostPoly* sum)
 {
-    CostPoly sum = statement_cost(last);
+    statement_cost(last, sum);
     // the last node ends the forward chain; the rest turns around onto it
     StmtNode* end = stmt_node(last);
     NodeIndex rest = end->right;
     end->right = NO_NODE;
-    stmt_chain_reverse(rest, last, [&](NodeIndex list) { add_statement_cost(list, &sum); });
-    return sum;
+    stmt_chain_reverse(rest, last, [&](NodeIndex list) { add_statement_cost(list, sum); });
 }
 
-static CostPoly parse_stmtlist(NodeIndex* root);
+static void parse_stmtlist(NodeIndex* root, CostPoly* cost);
 static NodeIndex open_loop();
-static CostPoly close_loop(NodeIndex index, CostPoly body, TokenKind current);
+static void close_loop(NodeIndex index, const CostPoly& body, TokenKind current);
 static NodeIndex parse_op(TokenKind current);
 
 // program = "BEGIN" statement-list "END"
@@ -263,7 +270,7 @@ ParseResult parse_program()
     ParseResult result = {};
     deepest = 0;
     checknext(TOK_BEGIN, 1);
-    result.cost = parse_stmtlist(&result.root);
+    parse_stmtlist(&result.root, &result.cost);
     check(TOK_END, 2);  // looked at only: nothing after it is read
     result.depth = deepest;
     parse_release();
@@ -276,59 +283,57 @@ ParseResult parse_program()
 // complete statement the list goes on exactly when the current token is
 // "LOOP" or "OP", or else it closes, and with it the loop whose body it is.
 // The machine stops when the list that closes is the program's.
-static CostPoly parse_stmtlist(NodeIndex* root)
+static void parse_stmtlist(NodeIndex* root, CostPoly* cost)
 {
     frames.len = 0;
     costs.len = 0;
-    *root = open_list(NO_NODE);
+    ListFrame innermost = {stmt_node_new(STMTLIST), NO_NODE};
+    *root = innermost.last;
+    deepest = 1;
     TokenKind current = current_kind();
     for (;;) {
-        NodeIndex list = stack_top(&frames)->last;
         if (current == TOK_LOOP) {
             NodeIndex loop = open_loop();
-            stmt_node(list)->left = loop;
-            NodeIndex body = open_list(loop);
-            stmt_node(loop)->right = body;
+            stmt_node(innermost.last)->left = loop;
+            innermost = open_body(innermost, loop);
             current = current_kind();
             continue;
         }
         NodeIndex op = parse_op(current);
-        stmt_node(list)->left = op;
+        stmt_node(innermost.last)->left = op;
         for (current = current_kind(); !starts_statement(current); current = current_kind()) {
-            ListFrame done = stack_pop(&frames);
-            CostPoly cost = close_list(done.last);
+            ListFrame done = innermost;
+            close_list(done.last, cost);
             if (done.loop == NO_NODE)
-                return cost;
-            push_cost(close_loop(done.loop, cost, current));
+                return;
+            innermost = stack_pop(&frames);
+            close_loop(done.loop, *cost, current);
         }
         // the list goes on: one more node at the head of its backward chain
-        NodeIndex next = stmt_node_new(STMTLIST);
-        ListFrame* frame = stack_top(&frames);
-        stmt_node(next)->right = frame->last;
-        frame->last = next;
+        innermost.last = stmt_node_make(STMTLIST, 0.0f, NO_NODE, innermost.last);
     }
 }
 
 // loop = "LOOP" header statement-list "END"
-// open_loop takes "LOOP" and the header and makes the loop's node; the
-// machine parses the body; close_loop takes the "END". The machine opens a
+// open_loop takes "LOOP" and the header and makes the loop's node and its
+// body's first node; the machine parses the body; close_loop takes the
+// "END". The machine opens a
 // loop only at "LOOP", so the first word needs no check of its own.
 static NodeIndex open_loop()
 {
-    NodeIndex loop = stmt_node_new(LOOP_STMT1);
     next();
     // the header: n, or any other word as the count
     TokenText text;
     float count = 0.0f;
-    if (token_next(&text, &count) != TOK_N) {
-        stmt_node(loop)->kind = LOOP_STMT2;
-        stmt_node(loop)->value = count;
-    }
-    return loop;
+    bool over_n = token_next(&text, &count) == TOK_N;
+    // the loop's node, its body's first node on its right
+    NodeIndex body = stmt_node_new(STMTLIST);
+    return over_n ? stmt_node_make(LOOP_STMT1, 0.0f, NO_NODE, body) : stmt_node_make(LOOP_STMT2, count, NO_NODE, body);
 }
 
-// The loop's cost: the body's cost times n, or times the count.
-static CostPoly close_loop(NodeIndex index, CostPoly body, TokenKind current)
+// The loop's cost, on the costs stack: the body's cost times n, or times
+// the count.
+static void close_loop(NodeIndex index, const CostPoly& body, TokenKind current)
 {
     check_kind(current, TOK_END, 4);
     const StmtNode* loop = stmt_node(index);
@@ -337,7 +342,7 @@ static CostPoly close_loop(NodeIndex index, CostPoly body, TokenKind current)
         fail();
     }
     next();
-    return loop->kind == LOOP_STMT1 ? poly_times_n(body) : poly_scale(body, loop->value);
+    push_loop_cost(loop, body);
 }
 
 // operation = "OP" cost
@@ -354,7 +359,5 @@ static NodeIndex parse_op(TokenKind current)
     TokenText text;
     float cost = 0.0f;
     token_next(&text, &cost);
-    NodeIndex op = stmt_node_new(OP_STMT);
-    stmt_node(op)->value = cost;
-    return op;
+    return stmt_node_make(OP_STMT, cost, NO_NODE, NO_NODE);
 }

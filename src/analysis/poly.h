@@ -3,6 +3,7 @@
 // so they are defined here, where it can inline them.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/types.h"
@@ -30,23 +31,38 @@ inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
         sum->degree = a_degree;
 }
 
-// p times n: every coefficient moves up one power. The caller makes sure
-// that p.degree is below MAX_COEFS - 1.
-inline CostPoly poly_times_n(CostPoly p)
+// p times n into `out`, MAX_COEFS coefficients: every coefficient moves up
+// one power; returns the degree. The caller makes sure that p.degree is
+// below MAX_COEFS - 1.
+inline int32_t poly_times_n_to(const CostPoly& p, float* out)
 {
     // the whole array, a fixed size that compiles to a few moves; what
     // lies above the degree moves along unread
+    out[0] = 0.0f;
+    memcpy(out + 1, p.coef, sizeof p.coef - sizeof p.coef[0]);
+    return p.degree + 1;
+}
+
+// p times k, term by term, into `out`, MAX_COEFS coefficients; returns the
+// degree, which stays, also when k is 0.
+inline int32_t poly_scale_to(const CostPoly& p, float k, float* out)
+{
+    memcpy(out, p.coef, sizeof p.coef);
+    for (int i = 0; i <= p.degree; i++)
+        out[i] = p.coef[i] * k;
+    return p.degree;
+}
+
+inline CostPoly poly_times_n(const CostPoly& p)
+{
     CostPoly r;
-    r.degree = p.degree + 1;
-    r.coef[0] = 0.0f;
-    memcpy(r.coef + 1, p.coef, sizeof p.coef - sizeof p.coef[0]);
+    r.degree = poly_times_n_to(p, r.coef);
     return r;
 }
 
-// p times k, term by term; the degree stays, also when k is 0.
-inline CostPoly poly_scale(CostPoly p, float k)
+inline CostPoly poly_scale(const CostPoly& p, float k)
 {
-    for (int i = 0; i <= p.degree; i++)
-        p.coef[i] = p.coef[i] * k;
-    return p;
+    CostPoly r;
+    r.degree = poly_scale_to(p, k, r.coef);
+    return r;
 }

@@ -11,6 +11,7 @@
 // a walk.
 #pragma once
 
+#include "common/inline.h"
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -37,7 +38,7 @@ struct NodePool {
 };
 extern NodePool stmt_pool;
 
-inline StmtNode* stmt_node(NodeIndex index)
+HOT_INLINE StmtNode* stmt_node(NodeIndex index)
 {
     return stmt_pool.nodes + index;
 }
@@ -45,15 +46,21 @@ inline StmtNode* stmt_node(NodeIndex index)
 // Makes room for more nodes.
 void stmt_pool_grow();
 
-// A new node of that kind with both links empty and value 0. A tree that
-// would need more nodes than an index can name runs out of memory.
-inline NodeIndex stmt_node_new(int kind)
+// A new node with its four fields, written once. A tree that would need
+// more nodes than an index can name runs out of memory.
+HOT_INLINE NodeIndex stmt_node_make(int kind, float value, NodeIndex left, NodeIndex right)
 {
     if (stmt_pool.used == stmt_pool.capacity)
         stmt_pool_grow();
     NodeIndex index = static_cast<NodeIndex>(stmt_pool.used++);
-    stmt_pool.nodes[index] = StmtNode{kind, 0.0f, NO_NODE, NO_NODE};
+    stmt_pool.nodes[index] = StmtNode{kind, value, left, right};
     return index;
+}
+
+// A new node of that kind with both links empty and value 0.
+HOT_INLINE NodeIndex stmt_node_new(int kind)
+{
+    return stmt_node_make(kind, 0.0f, NO_NODE, NO_NODE);
 }
 // Releases the tree, the whole pool at once: every node made since it was
 // last released (after a run that ended early, too).

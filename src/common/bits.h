@@ -2,6 +2,7 @@
 // the hash that picks a small table's slot.
 #pragma once
 
+#include "common/inline.h"
 #include <bit>
 #include <cstdint>
 #include <limits>

@@ -3,6 +3,7 @@
 // bounded only by memory.
 #pragma once
 
+#include "common/inline.h"
 #include <cassert>
 #include <cstddef>
 #include <cstdint>

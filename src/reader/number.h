@@ -1,6 +1,7 @@
 // Conversion of a word to a single-precision number.
 #pragma once
 
+#include "common/inline.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -10,6 +10,7 @@
 // into the slot's own buffer (token.cpp).
 #pragma once
 
+#include "common/inline.h"
 #include "reader/number.h"
 #include "reader/word.h"
 

@@ -4,6 +4,7 @@
 // run every function on both byte orders.
 #pragma once
 
+#include "common/inline.h"
 #include <bit>
 #include <cassert>
 #include <cstddef>
