@@ -14,6 +14,7 @@
 
 #include "analysis/poly.h"
 #include "analysis/tree.h"
+#include "common/inline.h"
 #include "output/exit.h"
 #include "output/output.h"
 #include "memory/stack.h"
@@ -265,7 +266,7 @@ static void close_loop(NodeIndex index, const CostPoly& body, TokenKind current)
 static NodeIndex parse_op(TokenKind current);
 
 // program = "BEGIN" statement-list "END"
-ParseResult parse_program()
+PHASE ParseResult parse_program()
 {
     ParseResult result = {};
     deepest = 0;

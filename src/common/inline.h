@@ -5,8 +5,15 @@
 // which of these stay calls moves with every change to that loop.
 #pragma once
 
+//
+// PHASE marks the large phases of a run (parsing, each listing): they stay
+// functions of their own, each with its own budget for inlining its small
+// helpers. Link-time optimisation would otherwise inline them all into the
+// driver, whose budget then runs out.
 #if defined(__GNUC__)
 #define HOT_INLINE [[gnu::always_inline]] inline
+#define PHASE [[gnu::noinline]]
 #else
 #define HOT_INLINE inline
+#define PHASE
 #endif

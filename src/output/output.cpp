@@ -91,11 +91,12 @@ OutCursor out_cursor_open(size_t piece)
     return OutCursor{at, out_buffer.bytes + OUTPUT_BUFFER_SIZE - piece, piece};
 }
 
-void out_cursor_make_room(OutCursor* cursor)
+OutCursor out_cursor_make_room(OutCursor cursor)
 {
-    out_commit(cursor->at);
+    out_commit(cursor.at);
     out_flush();
-    cursor->at = out_buffer.bytes;
+    cursor.at = out_buffer.bytes;
+    return cursor;
 }
 
 void out_cursor_commit(const OutCursor& cursor)

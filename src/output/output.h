@@ -37,9 +37,10 @@ struct OutCursor {
     size_t piece;
 };
 OutCursor out_cursor_open(size_t piece);
-// Hands the bytes before `at` to the output and writes them out, so that
-// the cursor stands at the start of an empty buffer.
-void out_cursor_make_room(OutCursor* cursor);
+// Hands the bytes before `at` to the output and writes them out: the
+// cursor that stands at the start of the empty buffer. By value, so that a
+// caller's cursor can stay in registers.
+OutCursor out_cursor_make_room(OutCursor cursor);
 // Hands the bytes before `at` to the output; the cursor is done.
 void out_cursor_commit(const OutCursor& cursor);
 

@@ -7,6 +7,7 @@
 
 #include "analysis/tree.h"
 #include "common/bits.h"
+#include "common/inline.h"
 #include "output/output.h"
 #include "memory/stack.h"
 #include "report/format.h"
@@ -70,7 +71,7 @@ struct NodeHead {
 static_assert(offsetof(StmtNode, kind) == 0 && offsetof(StmtNode, value) == sizeof(int32_t) &&
               sizeof(NodeHead) == sizeof(uint64_t));
 
-static uint64_t head_of(const StmtNode* node)
+HOT_INLINE static uint64_t head_of(const StmtNode* node)
 {
     uint64_t head;
     memcpy(&head, node, sizeof head);
@@ -116,7 +117,7 @@ static const EntryText* entry_made(CachedEntry* set, uint64_t head, const StmtNo
     return &set[0].entry;
 }
 
-static inline const EntryText* entry_looked_up(const StmtNode* node)
+HOT_INLINE static const EntryText* entry_looked_up(const StmtNode* node)
 {
     uint64_t head = head_of(node);
     // two slots a set, the newer first, so that two heads that hash alike
@@ -145,7 +146,7 @@ static_assert(KIND_LABELS[STMTLIST].decimals < 0 && KIND_LABELS[LOOP_STMT1].deci
               KIND_LABELS[LOOP_STMT2].decimals >= 0 && KIND_LABELS[OP_STMT].decimals >= 0);
 static constexpr const EntryText& LIST_ENTRY = VALUELESS_ENTRIES[STMTLIST];
 
-static inline const EntryText* entry_of(const StmtNode* node)
+HOT_INLINE static const EntryText* entry_of(const StmtNode* node)
 {
     if (node->kind <= LOOP_STMT1)
         return &VALUELESS_ENTRIES[node->kind];
@@ -187,10 +188,12 @@ static void place_close(const ListingPlace& place)
 
 // Starts a line: room for all of it, ", " unless it is the first, the line
 // break and the indent. Returns where the entry goes.
-static char* start_line(ListingPlace* place)
+HOT_INLINE static char* start_line(ListingPlace* place)
 {
+    // by value, so that the place's address stays in the walk and the
+    // compiler can keep it in registers
     if (place->out.at > place->out.limit)
-        out_cursor_make_room(&place->out);
+        place->out = out_cursor_make_room(place->out);
     char* p = place->out.at;
     if (place->lines != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
@@ -205,7 +208,7 @@ static char* start_line(ListingPlace* place)
 // The entry, built straight into the output buffer: inside a line one
 // fixed-size copy of its text; before every fifth (the first included) a
 // line break, and the text without its separator.
-static inline void put_entry(ListingPlace* place, const EntryText* entry)
+HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
 {
     char* p = place->out.at;
     const char* text = entry->text;
@@ -223,7 +226,10 @@ static inline void put_entry(ListingPlace* place, const EntryText* entry)
 }
 
 // The walks keep their pending work on a stack instead of the call stack,
-// so any depth is fine, and neither writes to the tree.
+// so any depth is fine, and neither writes to the tree. Each keeps the top
+// of its stack, and the place in the output, in locals whose addresses it
+// never hands out: the output buffer's bytes may alias anything, and what
+// lives in memory would be loaded again after every entry.
 //
 // A postorder step is a chain of nodes joined through right links: its head
 // (reached through a left link, or the root) and the list nodes that follow
@@ -239,20 +245,27 @@ static inline void put_entry(ListingPlace* place, const EntryText* entry)
 //     the step {node: the second Stmtlist, head: LOOP, run: 2}, once A and
 //     B are listed, comes out as "Stmtlist, Stmtlist, LOOP-Stmt1"
 struct WalkStep {
-    NodeIndex node;         // the chain's latest node
-    NodeIndex head;         // the chain's first node
-    uint32_t run : 31;      // list nodes after the head
-    uint32_t on_right : 1;  // the head hangs on the right of the step below
+    NodeIndex node;  // the chain's latest node
+    NodeIndex head;  // the chain's first node
+    // the run of list nodes after the head, times 2, plus ON_RIGHT when the
+    // head hangs on the right of the step below: one add counts a node
+    uint32_t run_side;
 };
 static_assert(sizeof(WalkStep) == 12);
-constexpr uint32_t MAX_RUN = (uint32_t{1} << 31) - 1;
+constexpr uint32_t ON_RIGHT = 1;
+constexpr uint32_t RUN_ONE = 2;
+constexpr uint32_t MAX_RUN_SIDE = UINT32_MAX - RUN_ONE;
 
-// The walks' stacks: the postorder walk's steps, and the inorder walk's
-// path of nodes whose right subtrees are still to come. They are kept from
-// print_reserve to print_release, so that no allocation can fail once the
-// report has begun. A walk works on a copy of its stack's record, which the
-// compiler can keep in registers while the output buffer is written, and
-// puts it back when it is done.
+static uint32_t run_of(const WalkStep& step)
+{
+    return step.run_side / RUN_ONE;
+}
+
+// The walks' stacks: the postorder walk's steps below its top one, and the
+// inorder walk's path of nodes whose right subtrees are still to come. They
+// are kept from print_reserve to print_release, so that no allocation can
+// fail once the report has begun; the walks push onto the room reserved
+// without a test.
 static Stack<WalkStep> steps;
 static Stack<NodeIndex> path;
 
@@ -262,7 +275,7 @@ void print_reserve(size_t depth)
     // step for the program's list and one for each loop down to the deepest
     // node (a loop's body shares its loop's step), and the inorder walk the
     // path of list nodes above it (a loop is listed before its body, so it
-    // is never on the path). A run never outgrows MAX_RUN: a list of 2^31
+    // is never on the path). A run never outgrows its field: a list of 2^31
     // nodes and their statements would need more indices than there are.
     stack_reserve(&steps, depth);
     stack_reserve(&path, depth);
@@ -274,34 +287,14 @@ void print_release()
     stack_free(&path);
 }
 
-// The walks read the nodes through a local copy of the pool's start: the
-// output buffer's bytes may alias anything, and a global would be loaded
-// again after every entry.
-static inline const StmtNode* node_at(const StmtNode* nodes, NodeIndex index)
+HOT_INLINE static const StmtNode* node_at(const StmtNode* nodes, NodeIndex index)
 {
     return nodes + index;
 }
 
-static bool is_leaf(const StmtNode* node)
+HOT_INLINE static bool is_leaf(const StmtNode* node)
 {
     return node->left == NO_NODE && node->right == NO_NODE;
-}
-
-// A step for each node down the left links from the one at index, whose
-// parent's step is on top. A leaf at the bottom is listed at once instead:
-// nothing of its own comes before it.
-static inline void descend_left(const StmtNode* nodes, Stack<WalkStep>* pending, ListingPlace* place,
-                                NodeIndex index)
-{
-    while (index != NO_NODE) {
-        const StmtNode* node = node_at(nodes, index);
-        if (is_leaf(node)) {
-            put_entry(place, entry_of(node));
-            return;
-        }
-        stack_push_reserved(pending, WalkStep{index, index, 0, false});
-        index = node->left;
-    }
 }
 
 // A whole line of list entries after its line break, "Stmtlist, Stmtlist,
@@ -333,78 +326,105 @@ static void put_list_run(ListingPlace* place, uint32_t count)
         put_entry(place, &LIST_ENTRY);
 }
 
-// The step's chain, from its end back to its head.
-static void put_chain(const StmtNode* nodes, ListingPlace* place, const WalkStep& step)
+// The postorder walk's state: the top step, and the steps below it from
+// `base` up to `below`.
+struct PostorderWalk {
+    const StmtNode* nodes;
+    WalkStep top;
+    WalkStep* base;
+    WalkStep* below;
+    ListingPlace place;
+};
+
+// A step for each node down the left links from the one at index, each on
+// top of the last. A leaf at the bottom is listed at once instead: nothing
+// of its own comes before it.
+HOT_INLINE static void descend_left(PostorderWalk* walk, NodeIndex index)
 {
-    put_list_run(place, step.run);
-    put_entry(place, entry_of(node_at(nodes, step.head)));
+    while (index != NO_NODE) {
+        const StmtNode* node = node_at(walk->nodes, index);
+        if (is_leaf(node)) {
+            put_entry(&walk->place, entry_of(node));
+            return;
+        }
+        *walk->below++ = walk->top;
+        walk->top = WalkStep{index, index, 0};
+        index = node->left;
+    }
 }
 
 // left subtree, right subtree, node
-void walk_postorder(NodeIndex root, int64_t* counter)
+PHASE void walk_postorder(NodeIndex root, int64_t* counter)
 {
-    ListingPlace place = place_at(*counter);
-    const StmtNode* nodes = stmt_node(0);
-    Stack<WalkStep> pending = steps;
-    pending.len = 0;
-    stack_push_reserved(&pending, WalkStep{root, root, 0, false});
-    descend_left(nodes, &pending, &place, node_at(nodes, root)->left);
-    while (pending.len > 0) {
-        WalkStep* step = stack_top(&pending);
-        NodeIndex right = node_at(nodes, step->node)->right;
+    PostorderWalk walk = {stmt_node(0), WalkStep{root, root, 0}, steps.items, steps.items, place_at(*counter)};
+    descend_left(&walk, node_at(walk.nodes, root)->left);
+    for (;;) {
+        NodeIndex right = node_at(walk.nodes, walk.top.node)->right;
         if (right != NO_NODE) {
             // the left subtree is listed: on to the right one, in the same
             // chain when it is a list node
-            const StmtNode* next = node_at(nodes, right);
-            if (next->kind == STMTLIST && step->run < MAX_RUN) {
-                step->node = right;
-                step->run++;
+            const StmtNode* next = node_at(walk.nodes, right);
+            if (next->kind == STMTLIST && walk.top.run_side < MAX_RUN_SIDE) {
+                walk.top.node = right;
+                walk.top.run_side += RUN_ONE;
             } else {
-                stack_push_reserved(&pending, WalkStep{right, right, 0, true});
+                *walk.below++ = walk.top;
+                walk.top = WalkStep{right, right, ON_RIGHT};
             }
-            descend_left(nodes, &pending, &place, next->left);
+            descend_left(&walk, next->left);
             continue;
         }
-        // everything below the chain is listed, and so is the right subtree
-        // of each step that it ends
+        // everything below the chain is listed: out it comes, and so does
+        // the chain of each step whose right subtree it ends
         WalkStep done;
         do {
-            done = stack_pop(&pending);
-            put_chain(nodes, &place, done);
-        } while (done.on_right);
+            done = walk.top;
+            bool last = walk.below == walk.base;
+            if (!last)
+                walk.top = *--walk.below;
+            put_list_run(&walk.place, run_of(done));
+            put_entry(&walk.place, entry_of(node_at(walk.nodes, done.head)));
+            if (last) {
+                place_close(walk.place);
+                *counter = place_entries(walk.place);
+                return;
+            }
+        } while ((done.run_side & ON_RIGHT) != 0);
     }
-    steps = pending;
-    place_close(place);
-    *counter = place_entries(place);
 }
 
 // left subtree, node, right subtree
-void walk_inorder(NodeIndex index, int64_t* counter)
+PHASE void walk_inorder(NodeIndex index, int64_t* counter)
 {
     ListingPlace place = place_at(*counter);
     const StmtNode* nodes = stmt_node(0);
-    Stack<NodeIndex> above = path;
-    above.len = 0;
+    // the path, from `base` up to `above`
+    NodeIndex* base = path.items;
+    NodeIndex* above = base;
     for (;;) {
         // down the left links; a node without a left subtree is listed at
-        // once
+        // once, and so is one whose left subtree is a single leaf, with
+        // that leaf first: neither is come back to
         while (index != NO_NODE) {
             const StmtNode* node = node_at(nodes, index);
-            if (node->left == NO_NODE) {
-                put_entry(&place, entry_of(node));
-                index = node->right;
-                continue;
+            if (node->left != NO_NODE) {
+                const StmtNode* left = node_at(nodes, node->left);
+                if (!is_leaf(left)) {
+                    *above++ = index;
+                    index = node->left;
+                    continue;
+                }
+                put_entry(&place, entry_of(left));
             }
-            stack_push_reserved(&above, index);
-            index = node->left;
+            put_entry(&place, entry_of(node));
+            index = node->right;
         }
-        if (above.len == 0)
+        if (above == base)
             break;
-        const StmtNode* node = node_at(nodes, stack_pop(&above));
+        const StmtNode* node = node_at(nodes, *--above);
         put_entry(&place, entry_of(node));
         index = node->right;
     }
-    path = above;
     place_close(place);
     *counter = place_entries(place);
 }
