@@ -287,13 +287,3 @@ bool number_scan(const char* word, size_t len, float* value)
 {
     return (len > 0 && scan_short(word, len, value)) || scan_general(word, len, value);
 }
-
-float number_scan_slow(NumberCacheEntry* set, const char* word, size_t len, uint64_t bytes)
-{
-    // a word that holds no number at its start is worth 0
-    float value = 0.0f;
-    number_scan(word, len, &value);
-    set[1] = set[0];
-    set[0] = NumberCacheEntry{bytes, static_cast<uint32_t>(len), value};
-    return value;
-}

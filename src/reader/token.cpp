@@ -1,7 +1,5 @@
-// The token token_reader. The parser asks for a token for every word, so the
-// common case (a word that lies whole in the input buffer, a keyword or a
-// number seen lately) is a short path of inline functions; everything else
-// (refills, words that straddle them, the end of the input) is out of line.
+// The token reader's out-of-line part: long words, words that straddle
+// refills, the end of the input; the common path is in token_inline.h.
 //
 // A slot's text is a view: where the word lies whole in the input buffer,
 // the slot points into it; only a word that straddles a refill is copied,
@@ -12,6 +10,7 @@
 
 #include "memory/memory.h"
 #include "platform/platform.h"
+#include "reader/number.h"
 
 // The input buffer: what was read, then TOKEN_SENTINEL, then the rest of
 // the padding, so that the scans need no test of the end in their loops.
@@ -38,7 +37,7 @@ static int input_fd = 0;
 static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING] = {TOKEN_SENTINEL};
 static bool input_ended;
 
-NumberCache token_numbers;
+WordCache token_words;
 
 // The text of a slot that holds no word yet: no bytes, and the padding
 // after them that every text has.
@@ -47,9 +46,69 @@ static const char NO_TEXT[WORD_PADDING] = {};
 // Before any call: both slots hold "n" with no text, the second is current,
 // so that priming reads the first word into the first; nothing is read.
 TokenReader token_reader = {
-    {{TOK_N, 0.0f, {NO_TEXT, 0}, true}, {TOK_N, 0.0f, {NO_TEXT, 0}, true}}, 1, input, input};
+    {{TOK_N, 0.0f, {NO_TEXT, 0}}, {TOK_N, 0.0f, {NO_TEXT, 0}}}, 1, input, input};
 // How much one read asks for: a whole buffer, except in tests.
 static size_t read_size = INPUT_BUFFER_SIZE;
+
+// Whether a text lies in the input buffer (else in a slot's own buffer).
+static bool in_input(const char* text)
+{
+    auto at = reinterpret_cast<uintptr_t>(text);
+    auto start = reinterpret_cast<uintptr_t>(input);
+    return at >= start && at < start + sizeof input;
+}
+
+const WordCacheEntry* word_cache_fill(WordCacheEntry* set, const char* word, size_t len, uint64_t bytes)
+{
+    TokenKind kind = word_keyword(bytes, len);
+    // a word that holds no number at its start is worth 0
+    float value = 0.0f;
+    if (kind == TOK_NUMBER)
+        number_scan(word, len, &value);
+    set[1] = set[0];
+    set[0] = WordCacheEntry{bytes, static_cast<uint32_t>(len), kind, value};
+    return &set[0];
+}
+
+// The slot's kind and, for a number, its value, from its text.
+static void classify(TokenSlot* slot)
+{
+    TokenText word = slot->text;
+    uint64_t group = word_load8(word.data);
+    if (word.len > WORD_CACHE_WORD) {
+        // longer than any keyword
+        slot->kind = TOK_NUMBER;
+        slot->value = 0.0f;
+        number_scan(word.data, word.len, &slot->value);
+        return;
+    }
+    const WordCacheEntry* decided = word_cached(&token_words, word.data, word.len, group & PREFIX_MASKS.mask[word.len]);
+    slot->kind = decided->kind;
+    slot->value = decided->value;
+}
+
+// The word from start to end, which lies whole in the input buffer and
+// ends at white space, as the slot's token; the reader steps past it and
+// that white-space byte.
+static void take_word(TokenSlot* slot, const unsigned char* start, const unsigned char* end)
+{
+    slot->text = {reinterpret_cast<const char*>(start), static_cast<size_t>(end - start)};
+    token_reader.pos = end + 1;
+    classify(slot);
+}
+
+static void read_slow(int slot_index);
+
+void token_read_general(int slot_index)
+{
+    const unsigned char* p = token_reader.pos;
+    const unsigned char* end = p < token_reader.limit ? word_end(p, token_reader.limit) : nullptr;
+    if (end == nullptr) {
+        read_slow(slot_index);
+        return;
+    }
+    take_word(&token_reader.slots[slot_index], p, end);
+}
 
 static void text_reserve(TextBuffer* text, size_t len)
 {
@@ -70,14 +129,13 @@ static void use_owned_text(int slot, size_t len)
 {
     memset(owned[slot].data + len, 0, WORD_PADDING);
     token_reader.slots[slot].text = {owned[slot].data, len};
-    token_reader.slots[slot].owned = true;
 }
 
 // Moves the slot's text out of the input buffer into its own buffer.
 static void keep_text(int slot)
 {
     TokenText text = token_reader.slots[slot].text;
-    if (token_reader.slots[slot].owned)
+    if (!in_input(text.data))
         return;
     text_reserve(&owned[slot], text.len);
     memcpy(owned[slot].data, text.data, text.len);
@@ -105,7 +163,7 @@ static bool refill(int keep_slot)
 
 // Reading stops at the white space after the word, so nothing beyond it is
 // waited for.
-void token_read_slow(int slot_index)
+static void read_slow(int slot_index)
 {
         TokenSlot* slot = &token_reader.slots[slot_index];
     const unsigned char* start = token_space_end(token_reader.pos);
@@ -118,7 +176,7 @@ void token_read_slow(int slot_index)
     }
     const unsigned char* end = word_end(start, token_reader.limit);
     if (end != nullptr) {
-        token_take_word(slot, start, end);
+        take_word(slot, start, end);
         return;
     }
     // the word goes on past what has been read: gather it in the slot's own
@@ -142,7 +200,7 @@ void token_read_slow(int slot_index)
         end = word_end(start, token_reader.limit);
     }
     use_owned_text(slot_index, len);
-    token_classify(slot);
+    classify(slot);
 }
 
 void token_prime()
@@ -173,7 +231,6 @@ void token_release()
         owned[slot] = TextBuffer{};
         // a text of no bytes, which no refill touches
         token_reader.slots[slot].text = {NO_TEXT, 0};
-        token_reader.slots[slot].owned = true;
     }
 }
 
@@ -187,7 +244,7 @@ void token_reset(int fd)
     token_reader.current = 1;
     token_reader.pos = token_reader.limit = input;
     input[0] = TOKEN_SENTINEL;
-    token_numbers = NumberCache{};
+    token_words = WordCache{};
     input_fd = fd;
     input_ended = false;
 }

@@ -1,5 +1,5 @@
-// The token reader's common path, inline: a word that lies whole in the
-// input buffer, a keyword or a number seen lately. The parser asks for a
+// The token reader's common path, inline: a short word that lies whole in
+// the input buffer, a keyword or a number seen lately. The parser asks for a
 // token for every word; inline here, its loop keeps the reader's place in
 // registers, which saves about a sixth of the program's instructions over
 // calls that link-time optimisation leaves out of line. So the reader's
@@ -11,8 +11,9 @@
 #pragma once
 
 #include "common/inline.h"
-#include "reader/number.h"
+#include "common/inline.h"
 #include "reader/word.h"
+#include "reader/word_cache.h"
 
 // One token slot. The two slots are filled alternately; the current one
 // holds the current token, the other is where the next word goes.
@@ -20,7 +21,6 @@ struct TokenSlot {
     TokenKind kind;
     float value;     // for a number
     TokenText text;  // in the input buffer, or in the slot's own buffer
-    bool owned;      // the text lies in the slot's own buffer
 };
 
 struct TokenReader {
@@ -32,63 +32,54 @@ struct TokenReader {
     const unsigned char* pos;
     const unsigned char* limit;
 };
-
 extern TokenReader token_reader;
-extern NumberCache token_numbers;
+extern WordCache token_words;
 
-// Reads the next word into the slot the slow way: across refills, at the
-// end of the input, after white space that runs to the end of the buffer.
-void token_read_slow(int slot_index);
+// Reads the next word into the slot from `pos` on, any word: one that does
+// not end among its first 8 bytes, one that holds control bytes, one that
+// reaches the end of what has been read, or the end of the input.
+void token_read_general(int slot_index);
 
 // Past the white space at p: the byte at the limit is none
 // (TOKEN_SENTINEL), so the scan stops there by itself.
-inline const unsigned char* token_space_end(const unsigned char* p)
+HOT_INLINE const unsigned char* token_space_end(const unsigned char* p)
 {
     while (word_is_space(*p))
         p++;
     return p;
 }
 
-// The slot's kind and, for a number, its value, from its text.
-inline void token_classify(TokenSlot* slot)
-{
-    TokenText word = slot->text;
-    uint64_t group = word_load8(word.data);
-    slot->kind = word_keyword(group, word.len);
-    if (slot->kind != TOK_NUMBER)
-        return;
-    if (word.len > NUMBER_CACHE_WORD) {
-        slot->value = 0.0f;  // a word that holds no number at its start
-        number_scan(word.data, word.len, &slot->value);
-        return;
-    }
-    slot->value = number_cached(&token_numbers, word.data, word.len, group & PREFIX_MASKS.mask[word.len]);
-}
-
-// The word from start to end, which lies whole in the input buffer and
-// ends at white space, as the slot's token; the reader steps past it and
-// that white-space byte.
-inline void token_take_word(TokenSlot* slot, const unsigned char* start, const unsigned char* end)
-{
-    slot->text = {reinterpret_cast<const char*>(start), static_cast<size_t>(end - start)};
-    slot->owned = false;
-    token_reader.pos = end + 1;
-    token_classify(slot);
-}
-
 // Reads the next word into the slot: skips white space, takes the word up
 // to the white-space byte after it, and steps over that byte too.
-inline void token_read_word(int slot_index)
+//
+// The common word is decided from one load of 8 bytes: its end is the
+// first byte below 0x21 among them, which is white space before the limit,
+// and its kind and value come from the word cache.
+//
+//     pos   p        end   limit
+//     ─ ─ ─ OP·1·LOOP ─ ─ ─ ┤        (· white space)
+//           ├┤ len 2: "OP", and pos moves past the byte at end
+HOT_INLINE void token_read_word(int slot_index)
 {
     const unsigned char* p = token_space_end(token_reader.pos);
-    const unsigned char* limit = token_reader.limit;
-    const unsigned char* end = p < limit ? word_end(p, limit) : nullptr;
-    if (end == nullptr) {
+    uint64_t group = word_load8(p);
+    uint64_t marks = word_low_bytes(group);
+    size_t len = word_first_mark(marks);
+    const unsigned char* end = p + len;
+    // at the limit stands the sentinel, which is no mark, and a word that
+    // starts with a control byte (len 0) does not end at white space
+    if (marks == 0 || end >= token_reader.limit || !word_is_space(*end)) {
         token_reader.pos = p;
-        token_read_slow(slot_index);
+        token_read_general(slot_index);
         return;
     }
-    token_take_word(&token_reader.slots[slot_index], p, end);
+    token_reader.pos = end + 1;
+    TokenSlot* slot = &token_reader.slots[slot_index];
+    const char* word = reinterpret_cast<const char*>(p);
+    slot->text = {word, len};
+    const WordCacheEntry* decided = word_cached(&token_words, word, len, group & PREFIX_MASKS.mask[len]);
+    slot->kind = decided->kind;
+    slot->value = decided->value;
 }
 
 // The one operation behind token_next and token_peek.

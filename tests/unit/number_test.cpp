@@ -5,7 +5,6 @@
 #include <random>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "common/decimal.h"
 #include "reader/number.h"
@@ -248,61 +247,6 @@ TEST(NumberScan, LongWordsAgreeWithCorrectRounding)
         word += "e" + std::to_string(exponent(random));
         ASSERT_EQ(bits(scan(word)), bits(strtof(word.c_str(), nullptr))) << word;
     }
-}
-
-// A word's bytes as the reader hands them to the cache: its first 8, zeros
-// after its end.
-uint64_t cache_bytes(const std::string& word)
-{
-    unsigned char bytes[NUMBER_CACHE_WORD] = {};
-    memcpy(bytes, word.data(), word.size());
-    uint64_t group;
-    memcpy(&group, bytes, sizeof group);
-    return group;
-}
-
-float cached(NumberCache* cache, const std::string& word)
-{
-    return number_cached(cache, word.data(), word.size(), cache_bytes(word));
-}
-
-// Every set lies whole in the table, whatever the bytes.
-TEST(NumberCache, EverySetLiesInTheTable)
-{
-    NumberCache cache = {};
-    std::mt19937_64 random(7);
-    for (int i = 0; i < 100000; i++) {
-        uint64_t bytes = i < 1000 ? cache_bytes(std::to_string(i)) : random();
-        ptrdiff_t at = number_cache_set(&cache, bytes) - cache.entries;
-        ASSERT_GE(at, 0);
-        ASSERT_LE(at + 2, static_cast<ptrdiff_t>(NUMBER_CACHE_SIZE)) << "bytes " << bytes;
-        ASSERT_EQ(at % 2, 0) << "bytes " << bytes;
-    }
-}
-
-// Three words that fall in one set: the first two stay side by side, the
-// third pushes out the older, and every value is the word's own.
-TEST(NumberCache, WordsThatHashAlikeKeepTheirOwnValues)
-{
-    NumberCache cache = {};
-    std::vector<std::string> alike;
-    const NumberCacheEntry* set = number_cache_set(&cache, cache_bytes("1"));
-    for (int i = 2; alike.size() < 3; i++)
-        if (number_cache_set(&cache, cache_bytes(std::to_string(i))) == set)
-            alike.push_back(std::to_string(i));
-    alike.insert(alike.begin(), "1");
-    for (int round = 0; round < 2; round++)
-        for (const std::string& word : alike)
-            for (int again = 0; again < 2; again++)
-                EXPECT_EQ(cached(&cache, word), std::stof(word)) << word;
-    // the last two in the set, the newer first
-    EXPECT_EQ(set[0].bytes, cache_bytes(alike[3]));
-    EXPECT_EQ(set[1].bytes, cache_bytes(alike[2]));
-    // a word and a longer one with the same first bytes (zeros are bytes
-    // too) are two words
-    EXPECT_EQ(number_cached(&cache, "7\0", 2, cache_bytes(std::string("7\0", 2))), 7.0f);
-    EXPECT_EQ(number_cached(&cache, "7", 1, cache_bytes("7")), 7.0f);
-    EXPECT_EQ(cached(&cache, "abc"), 0.0f) << "a word without a number is worth 0";
 }
 
 }  // namespace

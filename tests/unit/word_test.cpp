@@ -5,9 +5,13 @@
 
 #include <bit>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
 
+#include "reader/token.h"
 #include "reader/word.h"
+#include "reader/word_cache.h"
 
 namespace {
 
@@ -148,6 +152,80 @@ TEST(WordScan, KeywordsOnlyWhole)
             EXPECT_EQ(word_keyword(word_load8(bytes), len), c.kind) << c.word;
         }
     }
+}
+
+// A word's bytes as the reader hands them to the cache: its first 8, zeros
+// after its end.
+uint64_t cache_bytes(const std::string& word)
+{
+    unsigned char bytes[WORD_CACHE_WORD] = {};
+    memcpy(bytes, word.data(), word.size());
+    uint64_t group;
+    memcpy(&group, bytes, sizeof group);
+    return group;
+}
+
+const WordCacheEntry* cached(WordCache* cache, const std::string& word)
+{
+    return word_cached(cache, word.data(), word.size(), cache_bytes(word));
+}
+
+// Every set lies whole in the table, whatever the bytes.
+TEST(WordCache, EverySetLiesInTheTable)
+{
+    WordCache cache = {};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 100000; i++) {
+        uint64_t bytes = i < 1000 ? cache_bytes(std::to_string(i)) : random();
+        ptrdiff_t at = word_cache_set(&cache, bytes) - cache.entries;
+        ASSERT_GE(at, 0);
+        ASSERT_LE(at + 2, static_cast<ptrdiff_t>(WORD_CACHE_SIZE)) << "bytes " << bytes;
+        ASSERT_EQ(at % 2, 0) << "bytes " << bytes;
+    }
+}
+
+// Three words that fall in one set: the first two stay side by side, the
+// third pushes out the older, and every kind and value is the word's own.
+TEST(WordCache, WordsThatHashAlikeKeepTheirOwnValues)
+{
+    WordCache cache = {};
+    std::vector<std::string> alike;
+    const WordCacheEntry* set = word_cache_set(&cache, cache_bytes("1"));
+    for (int i = 2; alike.size() < 3; i++)
+        if (word_cache_set(&cache, cache_bytes(std::to_string(i))) == set)
+            alike.push_back(std::to_string(i));
+    alike.insert(alike.begin(), "1");
+    for (int round = 0; round < 2; round++)
+        for (const std::string& word : alike)
+            for (int again = 0; again < 2; again++)
+                EXPECT_EQ(cached(&cache, word)->value, std::stof(word)) << word;
+    // the last two in the set, the newer first
+    EXPECT_EQ(set[0].bytes, cache_bytes(alike[3]));
+    EXPECT_EQ(set[1].bytes, cache_bytes(alike[2]));
+    // a word and a longer one with the same first bytes (zeros are bytes
+    // too) are two words
+    EXPECT_EQ(cached(&cache, std::string("7\0", 2))->value, 7.0f);
+    EXPECT_EQ(cached(&cache, std::string("7\0", 2))->len, 2u);
+    EXPECT_EQ(cached(&cache, "7")->len, 1u);
+    EXPECT_EQ(cached(&cache, "abc")->value, 0.0f) << "a word without a number is worth 0";
+    EXPECT_EQ(cached(&cache, "abc")->kind, TOK_NUMBER);
+}
+
+// Keywords come through the cache as their kinds, also when numbers of the
+// same length share their set.
+TEST(WordCache, KeywordsAreTheirKinds)
+{
+    WordCache cache = {};
+    const std::pair<const char*, TokenKind> words[] = {
+        {"BEGIN", TOK_BEGIN}, {"END", TOK_END}, {"LOOP", TOK_LOOP}, {"OP", TOK_OP}, {"n", TOK_N}, {"N", TOK_NUMBER},
+        {"ENDS", TOK_NUMBER}, {"12", TOK_NUMBER},
+    };
+    for (int round = 0; round < 3; round++)
+        for (const auto& [word, kind] : words) {
+            EXPECT_EQ(cached(&cache, word)->kind, kind) << word;
+            for (int i = 0; i < 100; i++)
+                cached(&cache, std::to_string(i));
+        }
 }
 
 }  // namespace
