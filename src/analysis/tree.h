@@ -11,13 +11,13 @@
 // a walk.
 #pragma once
 
-#include "common/inline.h"
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
-#include "memory/memory.h"
+#include "common/inline.h"
 #include "common/types.h"
+#include "memory/memory.h"
 
 // Room for every index, or for as many nodes as the address space can
 // name where that is fewer (32-bit systems): computed in 64 bits, so that

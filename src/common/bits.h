@@ -2,7 +2,6 @@
 // the hash that picks a small table's slot.
 #pragma once
 
-#include "common/inline.h"
 #include <bit>
 #include <cstdint>
 #include <limits>

@@ -3,7 +3,6 @@
 // bounded only by memory.
 #pragma once
 
-#include "common/inline.h"
 #include <cassert>
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,6 @@
 // Conversion of a word to a single-precision number.
 #pragma once
 
-#include "common/inline.h"
 #include <cstddef>
 
 // Converts the longest prefix of the word that is a decimal number: an

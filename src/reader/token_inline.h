@@ -11,7 +11,6 @@
 #pragma once
 
 #include "common/inline.h"
-#include "common/inline.h"
 #include "reader/word.h"
 #include "reader/word_cache.h"
 

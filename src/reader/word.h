@@ -4,7 +4,6 @@
 // run every function on both byte orders.
 #pragma once
 
-#include "common/inline.h"
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -38,38 +37,56 @@ inline bool word_is_space(unsigned char c)
     return WORD_SPACES.is_space[c];
 }
 
-inline uint64_t word_load8(const void* bytes)
+// A group: 8 bytes of the input as one number whose lowest byte is the
+// first in memory, on every machine, so that the scan, the masks and the
+// keywords below know one byte order. A big-endian machine swaps the bytes
+// that it loads (one instruction); the tests run the swap on any machine.
+constexpr uint64_t word_byte_swapped(uint64_t x)
 {
-    uint64_t group;
-    memcpy(&group, bytes, sizeof group);
-    return group;
+    x = ((x & 0x00ff00ff00ff00ffu) << 8) | ((x >> 8) & 0x00ff00ff00ff00ffu);
+    x = ((x & 0x0000ffff0000ffffu) << 16) | ((x >> 16) & 0x0000ffff0000ffffu);
+    return (x << 32) | (x >> 32);
 }
 
-// The bytes below 0x21 in a group of 8, each marked by its high bit: white
-// space is among them, and so are the other control bytes. Each byte is
-// tested on its own (no carry crosses from one to the next), so every mark
-// is exact, whichever end of the group comes first in memory.
+// The group of 8 bytes that a machine of that byte order loaded as `loaded`.
+template <std::endian ORDER = std::endian::native>
+constexpr uint64_t word_group_from(uint64_t loaded)
+{
+    static_assert(ORDER == std::endian::little || ORDER == std::endian::big);
+    if constexpr (ORDER == std::endian::little)
+        return loaded;
+    else
+        return word_byte_swapped(loaded);
+}
+
+inline uint64_t word_load8(const void* bytes)
+{
+    uint64_t loaded;
+    memcpy(&loaded, bytes, sizeof loaded);
+    return word_group_from(loaded);
+}
+
+// The first byte below 0x21 in a group (white space is among them, and so
+// are the other control bytes), marked by its high bit:
+//
+//     (each byte - 0x21) & (each byte's high bit clear) & 0x80 in each byte
+//
+// A byte below 0x21 borrows, and its high bit comes out set; a byte from
+// 0x21 to 0x7f does not; a byte of 0x80 or more is left out. The borrow of
+// a marked byte runs on into the bytes above it, later in memory, which may
+// then carry false marks: the lowest mark, the first in memory, is exact,
+// and it is the only one that is ever read.
 inline uint64_t word_low_bytes(uint64_t group)
 {
     constexpr uint64_t ONES = ~uint64_t{0} / 0xff;  // 0x0101...01
     constexpr uint64_t HIGH = ONES * 0x80;
-    // a byte of 0x21 or more with its high bit clear gets it set by adding
-    // 0x5f; one with the high bit set already is no control byte
-    return ~(((group & ~HIGH) + ONES * (0x80 - 0x21)) | group) & HIGH;
+    return (group - ONES * 0x21) & ~group & HIGH;
 }
 
-// The index in the group of the first byte in memory that carries a mark,
-// for a group loaded in that byte order: the first byte in memory is the
-// low byte of a little-endian group and the high byte of a big-endian one.
-// The tests run both orders on any machine.
-template <std::endian ORDER = std::endian::native>
+// The index in the group of the first byte that carries a mark.
 inline unsigned word_first_mark(uint64_t marks)
 {
-    static_assert(ORDER == std::endian::little || ORDER == std::endian::big);
-    if constexpr (ORDER == std::endian::little)
-        return static_cast<unsigned>(std::countr_zero(marks)) / 8;
-    else
-        return static_cast<unsigned>(std::countl_zero(marks)) / 8;
+    return static_cast<unsigned>(std::countr_zero(marks)) / 8;
 }
 
 // Where the word that starts at p ends: the first white space at or after
@@ -93,8 +110,7 @@ inline const unsigned char* word_end(const unsigned char* p, const unsigned char
     return nullptr;
 }
 
-// The mask that keeps a group's first len bytes in memory, for len from 0
-// to 8.
+// The mask that keeps a group's first len bytes, for len from 0 to 8.
 struct PrefixMasks {
     uint64_t mask[WORD_PADDING + 1];
 };
@@ -102,12 +118,8 @@ struct PrefixMasks {
 constexpr PrefixMasks make_prefix_masks()
 {
     PrefixMasks masks = {};
-    for (size_t len = 0; len <= WORD_PADDING; len++) {
-        unsigned char bytes[WORD_PADDING] = {};
-        for (size_t i = 0; i < len; i++)
-            bytes[i] = 0xff;
-        masks.mask[len] = std::bit_cast<uint64_t>(bytes);
-    }
+    for (size_t len = 0; len <= WORD_PADDING; len++)
+        masks.mask[len] = len == WORD_PADDING ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1;
     return masks;
 }
 constexpr PrefixMasks PREFIX_MASKS = make_prefix_masks();
@@ -124,10 +136,10 @@ template <size_t N>
 constexpr Keyword keyword(const char (&text)[N], TokenKind kind)
 {
     static_assert(N - 1 <= WORD_PADDING);
-    unsigned char group[WORD_PADDING] = {};
+    uint64_t group = 0;
     for (size_t i = 0; i < N - 1; i++)
-        group[i] = static_cast<unsigned char>(text[i]);
-    return {std::bit_cast<uint64_t>(group), kind};
+        group |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return {group, kind};
 }
 
 // The five words of the language have five different lengths, so a word's

@@ -34,18 +34,39 @@ uint64_t loaded(const unsigned char (&bytes)[GROUP], std::endian order)
     return order == std::endian::little ? little : byte_swapped(little);
 }
 
-unsigned first_mark(uint64_t marks, std::endian order)
+// The group of the bytes, as a machine of that order makes it from its load.
+uint64_t group_of(const unsigned char (&bytes)[GROUP], std::endian order)
 {
-    return order == std::endian::little ? word_first_mark<std::endian::little>(marks)
-                                        : word_first_mark<std::endian::big>(marks);
+    uint64_t load = loaded(bytes, order);
+    return order == std::endian::little ? word_group_from<std::endian::little>(load)
+                                        : word_group_from<std::endian::big>(load);
+}
+
+// The index of the first byte below 0x21, GROUP for none: what the scan
+// must find.
+unsigned first_low(const unsigned char (&bytes)[GROUP])
+{
+    unsigned i = 0;
+    while (i < GROUP && bytes[i] >= 0x21)
+        i++;
+    return i;
 }
 
 constexpr std::endian ORDERS[] = {std::endian::little, std::endian::big};
 
+TEST(WordScan, AGroupIsTheSameOnBothOrders)
+{
+    const unsigned char bytes[GROUP] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(group_of(bytes, std::endian::little), 0x0807060504030201u);
+    EXPECT_EQ(group_of(bytes, std::endian::big), 0x0807060504030201u);
+    EXPECT_EQ(word_byte_swapped(0x0102030405060708u), 0x0807060504030201u);
+    EXPECT_EQ(word_load8(bytes), 0x0807060504030201u) << "on this machine";
+}
+
 // Every pair of byte values side by side, at every place in the group, the
-// rest of it filled with a byte of each class: a carry or borrow between
-// neighbours would show in one of them.
-TEST(WordScan, LowBytesMarksExactlyTheBytesBelow0x21)
+// rest of it filled with a byte of each class: a borrow between neighbours
+// that reached the first mark would show in one of them.
+TEST(WordScan, TheFirstMarkIsTheFirstByteBelow0x21)
 {
     const unsigned char fillers[] = {'x', 0x00, 0x20, 0x21, 0x7f, 0x80, 0xa0, 0xff};
     for (std::endian order : ORDERS)
@@ -57,32 +78,13 @@ TEST(WordScan, LowBytesMarksExactlyTheBytesBelow0x21)
                         memset(bytes, filler, sizeof bytes);
                         bytes[at] = static_cast<unsigned char>(a);
                         bytes[at + 1] = static_cast<unsigned char>(b);
-                        unsigned char want[GROUP];
-                        for (unsigned i = 0; i < GROUP; i++)
-                            want[i] = bytes[i] < 0x21 ? 0x80 : 0x00;
-                        ASSERT_EQ(word_low_bytes(loaded(bytes, order)), loaded(want, order))
+                        uint64_t marks = word_low_bytes(group_of(bytes, order));
+                        unsigned want = first_low(bytes);
+                        ASSERT_EQ(marks == 0 ? GROUP : word_first_mark(marks), want)
                             << "bytes " << a << ", " << b << " at " << at << ", filler " << int(filler);
+                        // only the high bit of a byte carries a mark
+                        ASSERT_EQ(marks & ~(~uint64_t{0} / 0xff * 0x80), 0u);
                     }
-}
-
-// Every set of marked bytes, in both orders.
-TEST(WordScan, FirstMarkIsTheFirstMarkedByteInMemory)
-{
-    for (std::endian order : ORDERS)
-        for (unsigned set = 1; set < 256; set++) {
-            unsigned char bytes[GROUP];
-            for (unsigned i = 0; i < GROUP; i++)
-                bytes[i] = (set >> i) & 1 ? 0x80 : 0x00;
-            unsigned first = static_cast<unsigned>(std::countr_zero(set));
-            ASSERT_EQ(first_mark(loaded(bytes, order), order), first) << "marks " << set;
-        }
-}
-
-TEST(WordScan, TheNativeOrderIsTheMachines)
-{
-    const unsigned char bytes[GROUP] = {'a', 'b', ' ', 'c', 'd', 'e', 'f', 'g'};
-    EXPECT_EQ(word_first_mark(word_low_bytes(word_load8(bytes))), 2u);
-    EXPECT_EQ(word_load8(bytes), loaded(bytes, std::endian::native));
 }
 
 // A buffer padded as the reader pads it.
@@ -160,9 +162,7 @@ uint64_t cache_bytes(const std::string& word)
 {
     unsigned char bytes[WORD_CACHE_WORD] = {};
     memcpy(bytes, word.data(), word.size());
-    uint64_t group;
-    memcpy(&group, bytes, sizeof group);
-    return group;
+    return word_load8(bytes);
 }
 
 const WordCacheEntry* cached(WordCache* cache, const std::string& word)
