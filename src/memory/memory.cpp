@@ -51,11 +51,13 @@ void mem_free(void* block)
 
 void* mem_grow(void* block, size_t used, size_t size)
 {
-    if (PLAT_HUGE_PAGE == 0 || size < PLAT_HUGE_PAGE)
+    // a system without huge pages never gets past the first test
+    constexpr size_t HUGE_PAGE = PLAT_HUGE_PAGE != 0 ? PLAT_HUGE_PAGE : 1;
+    if (PLAT_HUGE_PAGE == 0 || size < HUGE_PAGE)
         return mem_resize(block, size);
-    if (size > SIZE_MAX - PLAT_HUGE_PAGE)
+    if (size > SIZE_MAX - HUGE_PAGE)
         mem_out_of_memory();
-    size_t rounded = (size + PLAT_HUGE_PAGE - 1) / PLAT_HUGE_PAGE * PLAT_HUGE_PAGE;
+    size_t rounded = (size + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     void* grown = allocated_or_out(injected_failure() ? nullptr : plat_alloc_huge(rounded));
     if (used > 0)
         memcpy(grown, block, used);
