@@ -58,15 +58,16 @@ static bool in_input(const char* text)
     return at >= start && at < start + sizeof input;
 }
 
-const WordCacheEntry* word_cache_fill(WordCacheEntry* set, const char* word, size_t len, uint64_t bytes)
+const WordCacheEntry* word_cache_fill(WordCacheEntry* set, const char* word, uint64_t key)
 {
-    TokenKind kind = word_keyword(bytes, len);
+    size_t len = static_cast<size_t>(key >> WORD_CACHE_LEN_SHIFT);
+    TokenKind kind = word_keyword(word_load8(word), len);
     // a word that holds no number at its start is worth 0
     float value = 0.0f;
     if (kind == TOK_NUMBER)
         number_scan(word, len, &value);
     set[1] = set[0];
-    set[0] = WordCacheEntry{bytes, static_cast<uint32_t>(len), kind, value};
+    set[0] = WordCacheEntry{key, kind, value};
     return &set[0];
 }
 
@@ -75,6 +76,7 @@ static void classify(TokenSlot* slot)
 {
     TokenText word = slot->text;
     uint64_t group = word_load8(word.data);
+    static_assert(LONGEST_KEYWORD <= WORD_CACHE_WORD);
     if (word.len > WORD_CACHE_WORD) {
         // longer than any keyword
         slot->kind = TOK_NUMBER;
@@ -82,7 +84,8 @@ static void classify(TokenSlot* slot)
         number_scan(word.data, word.len, &slot->value);
         return;
     }
-    const WordCacheEntry* decided = word_cached(&token_words, word.data, word.len, group & PREFIX_MASKS.mask[word.len]);
+    uint64_t key = word_cache_key(group & PREFIX_MASKS.mask[word.len], word.len);
+    const WordCacheEntry* decided = word_cached(&token_words, word.data, key);
     slot->kind = decided->kind;
     slot->value = decided->value;
 }

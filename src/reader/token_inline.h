@@ -76,7 +76,10 @@ HOT_INLINE void token_read_word(int slot_index)
     TokenSlot* slot = &token_reader.slots[slot_index];
     const char* word = reinterpret_cast<const char*>(p);
     slot->text = {word, len};
-    const WordCacheEntry* decided = word_cached(&token_words, word, len, group & PREFIX_MASKS.mask[len]);
+    // a mark lies among the first 8 bytes, so the word has at most 7
+    static_assert(WORD_CACHE_WORD == sizeof group - 1);
+    uint64_t key = word_cache_key(group & PREFIX_MASKS.mask[len], len);
+    const WordCacheEntry* decided = word_cached(&token_words, word, key);
     slot->kind = decided->kind;
     slot->value = decided->value;
 }

@@ -13,39 +13,53 @@
 #include "common/inline.h"
 #include "common/types.h"
 
+// An entry's key is the word's bytes and its length in one number: the
+// bytes in the low 7 bytes (zeros after the word's end), the length in the
+// top one, so that a word and a longer one that only adds zero bytes differ.
+// Words of up to 7 bytes are kept, which leaves the top byte free.
+//
+//     "2.5": key 0x03 00 00 00 00 35 2e 32
+//                len           '5' '.' '2'
 struct WordCacheEntry {
-    uint64_t bytes;  // the word's first 8 bytes, zeros after its end
-    uint32_t len;    // 0: an empty entry
+    uint64_t key;  // 0: an empty entry (no word is empty)
     TokenKind kind;
-    float value;     // for a number
+    float value;   // for a number
 };
+static_assert(sizeof(WordCacheEntry) == 16);
 constexpr int WORD_CACHE_BITS = 6;
 constexpr unsigned WORD_CACHE_SIZE = 1u << WORD_CACHE_BITS;
-constexpr size_t WORD_CACHE_WORD = sizeof(uint64_t);  // the longest word kept
+constexpr size_t WORD_CACHE_WORD = 7;  // the longest word kept
+constexpr int WORD_CACHE_LEN_SHIFT = 56;
 struct WordCache {
     WordCacheEntry entries[WORD_CACHE_SIZE];
 };
 
-// The set of two entries that holds a word of these bytes: its first entry,
-// always an even one, so that the set lies whole in the table.
-HOT_INLINE WordCacheEntry* word_cache_set(WordCache* cache, uint64_t bytes)
+// The key of a word of 1 to WORD_CACHE_WORD bytes, from its bytes with
+// zeros after its end.
+HOT_INLINE uint64_t word_cache_key(uint64_t bytes, size_t len)
 {
-    return &cache->entries[fibonacci_slot(bytes, WORD_CACHE_BITS) & ~1u];
+    return bytes | uint64_t{len} << WORD_CACHE_LEN_SHIFT;
 }
 
-// Decides a word of 1 to WORD_CACHE_WORD bytes, given with its bytes, and
-// keeps it as the newer entry of its set, which it returns.
-const WordCacheEntry* word_cache_fill(WordCacheEntry* set, const char* word, size_t len, uint64_t bytes);
+// The set of two entries that holds a word of this key: its first entry,
+// always an even one, so that the set lies whole in the table.
+HOT_INLINE WordCacheEntry* word_cache_set(WordCache* cache, uint64_t key)
+{
+    return &cache->entries[fibonacci_slot(key, WORD_CACHE_BITS) & ~1u];
+}
 
-// A word of 1 to WORD_CACHE_WORD bytes, given with its bytes (zeros after
-// its end), through the cache.
-HOT_INLINE const WordCacheEntry* word_cached(WordCache* cache, const char* word, size_t len, uint64_t bytes)
+// Decides a word of that key (its text at `word`) and keeps it as the
+// newer entry of its set, which it returns.
+const WordCacheEntry* word_cache_fill(WordCacheEntry* set, const char* word, uint64_t key);
+
+// A word of 1 to WORD_CACHE_WORD bytes, by its key, through the cache.
+HOT_INLINE const WordCacheEntry* word_cached(WordCache* cache, const char* word, uint64_t key)
 {
     // the newer entry first
-    WordCacheEntry* set = word_cache_set(cache, bytes);
-    if (set[0].bytes == bytes && set[0].len == len)
+    WordCacheEntry* set = word_cache_set(cache, key);
+    if (set[0].key == key)
         return &set[0];
-    if (set[1].bytes == bytes && set[1].len == len)
+    if (set[1].key == key)
         return &set[1];
-    return word_cache_fill(set, word, len, bytes);
+    return word_cache_fill(set, word, key);
 }

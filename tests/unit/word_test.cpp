@@ -158,16 +158,16 @@ TEST(WordScan, KeywordsOnlyWhole)
 
 // A word's bytes as the reader hands them to the cache: its first 8, zeros
 // after its end.
-uint64_t cache_bytes(const std::string& word)
+uint64_t cache_key(const std::string& word)
 {
-    unsigned char bytes[WORD_CACHE_WORD] = {};
+    unsigned char bytes[sizeof(uint64_t)] = {};
     memcpy(bytes, word.data(), word.size());
-    return word_load8(bytes);
+    return word_cache_key(word_load8(bytes), word.size());
 }
 
 const WordCacheEntry* cached(WordCache* cache, const std::string& word)
 {
-    return word_cached(cache, word.data(), word.size(), cache_bytes(word));
+    return word_cached(cache, word.data(), cache_key(word));
 }
 
 // Every set lies whole in the table, whatever the bytes.
@@ -176,7 +176,7 @@ TEST(WordCache, EverySetLiesInTheTable)
     WordCache cache = {};
     std::mt19937_64 random(7);
     for (int i = 0; i < 100000; i++) {
-        uint64_t bytes = i < 1000 ? cache_bytes(std::to_string(i)) : random();
+        uint64_t bytes = i < 1000 ? cache_key(std::to_string(i)) : random();
         ptrdiff_t at = word_cache_set(&cache, bytes) - cache.entries;
         ASSERT_GE(at, 0);
         ASSERT_LE(at + 2, static_cast<ptrdiff_t>(WORD_CACHE_SIZE)) << "bytes " << bytes;
@@ -190,9 +190,9 @@ TEST(WordCache, WordsThatHashAlikeKeepTheirOwnValues)
 {
     WordCache cache = {};
     std::vector<std::string> alike;
-    const WordCacheEntry* set = word_cache_set(&cache, cache_bytes("1"));
+    const WordCacheEntry* set = word_cache_set(&cache, cache_key("1"));
     for (int i = 2; alike.size() < 3; i++)
-        if (word_cache_set(&cache, cache_bytes(std::to_string(i))) == set)
+        if (word_cache_set(&cache, cache_key(std::to_string(i))) == set)
             alike.push_back(std::to_string(i));
     alike.insert(alike.begin(), "1");
     for (int round = 0; round < 2; round++)
@@ -200,13 +200,13 @@ TEST(WordCache, WordsThatHashAlikeKeepTheirOwnValues)
             for (int again = 0; again < 2; again++)
                 EXPECT_EQ(cached(&cache, word)->value, std::stof(word)) << word;
     // the last two in the set, the newer first
-    EXPECT_EQ(set[0].bytes, cache_bytes(alike[3]));
-    EXPECT_EQ(set[1].bytes, cache_bytes(alike[2]));
+    EXPECT_EQ(set[0].key, cache_key(alike[3]));
+    EXPECT_EQ(set[1].key, cache_key(alike[2]));
     // a word and a longer one with the same first bytes (zeros are bytes
     // too) are two words
     EXPECT_EQ(cached(&cache, std::string("7\0", 2))->value, 7.0f);
-    EXPECT_EQ(cached(&cache, std::string("7\0", 2))->len, 2u);
-    EXPECT_EQ(cached(&cache, "7")->len, 1u);
+    EXPECT_NE(cache_key(std::string("7\0", 2)), cache_key("7"));
+    EXPECT_EQ(cached(&cache, "7")->value, 7.0f);
     EXPECT_EQ(cached(&cache, "abc")->value, 0.0f) << "a word without a number is worth 0";
     EXPECT_EQ(cached(&cache, "abc")->kind, TOK_NUMBER);
 }
