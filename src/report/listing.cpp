@@ -326,69 +326,68 @@ static void put_list_run(ListingPlace* place, uint32_t count)
         put_entry(place, &LIST_ENTRY);
 }
 
-// The postorder walk's state: the top step, and the steps below it from
-// `base` up to `below`.
-struct PostorderWalk {
-    const StmtNode* nodes;
-    WalkStep top;
-    WalkStep* base;
-    WalkStep* below;
-    ListingPlace place;
-};
-
-// A step for each node down the left links from the one at index, each on
-// top of the last. A leaf at the bottom is listed at once instead: nothing
-// of its own comes before it.
-HOT_INLINE static void descend_left(PostorderWalk* walk, NodeIndex index)
+// A step for each node down the left links from `index`, each on top of
+// the last. A leaf at the bottom is listed at once instead: nothing of its
+// own comes before it.
+HOT_INLINE static void descend_left(const StmtNode* nodes, WalkStep** top, NodeIndex* latest, ListingPlace* place,
+                                    NodeIndex index)
 {
     while (index != NO_NODE) {
-        const StmtNode* node = node_at(walk->nodes, index);
+        const StmtNode* node = node_at(nodes, index);
         if (is_leaf(node)) {
-            put_entry(&walk->place, entry_of(node));
+            put_entry(place, entry_of(node));
             return;
         }
-        *walk->below++ = walk->top;
-        walk->top = WalkStep{index, index, 0};
+        (*top)->node = *latest;
+        *++*top = WalkStep{index, index, 0};
+        *latest = index;
         index = node->left;
     }
 }
 
 // left subtree, right subtree, node
+//
+// The top step stays in the stack, where one add counts a list node; only
+// its chain's latest node, which every move reads, is kept in a local, and
+// written into the step when a step goes on top of it.
 PHASE void walk_postorder(NodeIndex root, int64_t* counter)
 {
-    PostorderWalk walk = {stmt_node(0), WalkStep{root, root, 0}, steps.items, steps.items, place_at(*counter)};
-    descend_left(&walk, node_at(walk.nodes, root)->left);
+    ListingPlace place = place_at(*counter);
+    const StmtNode* nodes = stmt_node(0);
+    WalkStep* const base = steps.items;
+    WalkStep* top = base;
+    *top = WalkStep{root, root, 0};
+    NodeIndex latest = root;
+    descend_left(nodes, &top, &latest, &place, node_at(nodes, root)->left);
     for (;;) {
-        NodeIndex right = node_at(walk.nodes, walk.top.node)->right;
+        NodeIndex right = node_at(nodes, latest)->right;
         if (right != NO_NODE) {
             // the left subtree is listed: on to the right one, in the same
             // chain when it is a list node
-            const StmtNode* next = node_at(walk.nodes, right);
-            if (next->kind == STMTLIST && walk.top.run_side < MAX_RUN_SIDE) {
-                walk.top.node = right;
-                walk.top.run_side += RUN_ONE;
+            const StmtNode* next = node_at(nodes, right);
+            if (next->kind == STMTLIST && top->run_side < MAX_RUN_SIDE) {
+                top->run_side += RUN_ONE;
             } else {
-                *walk.below++ = walk.top;
-                walk.top = WalkStep{right, right, ON_RIGHT};
+                top->node = latest;
+                *++top = WalkStep{right, right, ON_RIGHT};
             }
-            descend_left(&walk, next->left);
+            latest = right;
+            descend_left(nodes, &top, &latest, &place, next->left);
             continue;
         }
         // everything below the chain is listed: out it comes, and so does
         // the chain of each step whose right subtree it ends
         WalkStep done;
         do {
-            done = walk.top;
-            bool last = walk.below == walk.base;
-            if (!last)
-                walk.top = *--walk.below;
-            put_list_run(&walk.place, run_of(done));
-            put_entry(&walk.place, entry_of(node_at(walk.nodes, done.head)));
-            if (last) {
-                place_close(walk.place);
-                *counter = place_entries(walk.place);
+            done = *top;
+            put_list_run(&place, run_of(done));
+            put_entry(&place, entry_of(node_at(nodes, done.head)));
+            if (top == base) {
+                place_close(place);
+                *counter = place_entries(place);
                 return;
             }
+            latest = (--top)->node;
         } while ((done.run_side & ON_RIGHT) != 0);
     }
 }
