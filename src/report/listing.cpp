@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "analysis/tree.h"
 #include "common/bits.h"
@@ -32,19 +33,16 @@ constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
 // An entry that starts a line leaves the separator out: its copies start
 // SEPARATOR_LEN bytes in, and the parts are sized so that they stay inside
 // the text.
-constexpr size_t ENTRY_TEXT_SIZE = 64;
+constexpr size_t ENTRY_TEXT_SIZE = 56;
 constexpr size_t ENTRY_SHORT_SIZE = 32;
 constexpr size_t ENTRY_REST_SIZE = ENTRY_TEXT_SIZE - SEPARATOR_LEN - ENTRY_SHORT_SIZE;
-// the longest: the separator, the longest prefix, a sign, a float's integer
-// digits, the point and the decimals
-constexpr size_t FLOAT_INTEGER_DIGITS = std::numeric_limits<float>::max_exponent10 + 1;  // 39
-static_assert(SEPARATOR_LEN + sizeof "LOOP-Stmt2 " - 1 + 1 + FLOAT_INTEGER_DIGITS + 1 + FORMAT_MAX_DECIMALS <=
-              ENTRY_SHORT_SIZE + ENTRY_REST_SIZE);
 
 struct EntryText {
     char text[ENTRY_TEXT_SIZE];
-    size_t len;
+    uint64_t len;
 };
+// a power of two, so that finding one in a table is a shift
+static_assert(sizeof(EntryText) == 64);
 
 // Each kind's label before its value, and how the value follows it.
 struct KindLabel {
@@ -58,6 +56,23 @@ static constexpr KindLabel KIND_LABELS[] = {
     {"OP-Stmt ", 2},     // OP_STMT
 };
 static_assert(sizeof KIND_LABELS / sizeof KIND_LABELS[0] == STMT_KIND_COUNT);
+
+// The longest entry: the separator, a kind's label, a sign, a float's
+// integer digits, and the point and the decimals where it has them.
+constexpr size_t FLOAT_INTEGER_DIGITS = std::numeric_limits<float>::max_exponent10 + 1;  // 39
+constexpr size_t longest_entry()
+{
+    size_t longest = 0;
+    for (const KindLabel& label : KIND_LABELS) {
+        size_t len = SEPARATOR_LEN + std::char_traits<char>::length(label.text);
+        if (label.decimals >= 0)
+            len += 1 + FLOAT_INTEGER_DIGITS + (label.decimals > 0 ? 1 + static_cast<size_t>(label.decimals) : 0);
+        if (len > longest)
+            longest = len;
+    }
+    return longest;
+}
+static_assert(longest_entry() == 53 && longest_entry() <= ENTRY_SHORT_SIZE + ENTRY_REST_SIZE);
 static_assert(STMTLIST == 0 && LOOP_STMT1 == 1 && LOOP_STMT2 == 2 && OP_STMT == 3);
 
 // Finished entries by a node's head, its kind and value's bits together as
@@ -78,20 +93,18 @@ HOT_INLINE static uint64_t head_of(const StmtNode* node)
     return head;
 }
 
-struct CachedEntry {
-    uint64_t head;  // an empty slot's: a kind that no node has
-    EntryText entry;
-};
 constexpr int ENTRY_CACHE_BITS = 7;
+constexpr size_t ENTRY_CACHE_SIZE = size_t{1} << ENTRY_CACHE_BITS;
 struct EntryCache {
-    CachedEntry slots[1 << ENTRY_CACHE_BITS];
+    uint64_t heads[ENTRY_CACHE_SIZE];  // an empty slot's: a kind that no node has
+    EntryText entries[ENTRY_CACHE_SIZE];
 };
 
 constexpr EntryCache make_empty_cache()
 {
     EntryCache cache = {};
-    for (CachedEntry& slot : cache.slots)
-        slot.head = std::bit_cast<uint64_t>(NodeHead{-1, 0.0f});
+    for (uint64_t& head : cache.heads)
+        head = std::bit_cast<uint64_t>(NodeHead{-1, 0.0f});
     return cache;
 }
 static EntryCache entry_cache = make_empty_cache();
@@ -109,12 +122,13 @@ static void make_entry(EntryText* entry, int32_t kind, float value)
 }
 
 // A head not in its set: the older entry goes, the new one comes first.
-static const EntryText* entry_made(CachedEntry* set, uint64_t head, const StmtNode* node)
+static const EntryText* entry_made(size_t set, uint64_t head, const StmtNode* node)
 {
-    set[1] = set[0];
-    set[0].head = head;
-    make_entry(&set[0].entry, node->kind, node->value);
-    return &set[0].entry;
+    entry_cache.heads[set + 1] = entry_cache.heads[set];
+    entry_cache.entries[set + 1] = entry_cache.entries[set];
+    entry_cache.heads[set] = head;
+    make_entry(&entry_cache.entries[set], node->kind, node->value);
+    return &entry_cache.entries[set];
 }
 
 HOT_INLINE static const EntryText* entry_looked_up(const StmtNode* node)
@@ -122,11 +136,11 @@ HOT_INLINE static const EntryText* entry_looked_up(const StmtNode* node)
     uint64_t head = head_of(node);
     // two slots a set, the newer first, so that two heads that hash alike
     // can both stay
-    CachedEntry* set = &entry_cache.slots[fibonacci_slot(head, ENTRY_CACHE_BITS) & ~1u];
-    if (set[0].head == head)
-        return &set[0].entry;
-    if (set[1].head == head)
-        return &set[1].entry;
+    size_t set = fibonacci_slot(head, ENTRY_CACHE_BITS) & ~1u;
+    if (entry_cache.heads[set] == head)
+        return &entry_cache.entries[set];
+    if (entry_cache.heads[set + 1] == head)
+        return &entry_cache.entries[set + 1];
     return entry_made(set, head, node);
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "analysis/tree.h"
 #include "support.h"
@@ -99,6 +100,9 @@ const LabelCase LABEL_CASES[] = {
     {OP_STMT, 0.125f, "OP-Stmt 0.13"},
     {OP_STMT, -INF, "OP-Stmt -inf"},
     {OP_STMT, 1e20f, "OP-Stmt 100000002004087730000.00"},
+    // the longest labels, in entries that take a second copy
+    {OP_STMT, -std::numeric_limits<float>::max(), "OP-Stmt -340282346638528860000000000000000000000.00"},
+    {LOOP_STMT2, -std::numeric_limits<float>::max(), "LOOP-Stmt2 -340282346638528860000000000000000000000"},
 };
 
 NodeIndex make_node(int kind, float value, NodeIndex left, NodeIndex right)
@@ -126,13 +130,16 @@ void print_entry(int kind, float value, int64_t* counter)
 
 TEST(Listing, LabelsCarryTheirValues)
 {
-    for (const LabelCase& c : LABEL_CASES) {
-        int64_t counter = 1;
-        start_capture();
-        print_entry(c.kind, c.value, &counter);
-        EXPECT_EQ(stop_capture(), std::string(", ") + c.label);
-        EXPECT_EQ(counter, 2);
-    }
+    // inside a line, first of all, and first on a later line
+    const std::pair<int64_t, std::string> places[] = {{1, ", "}, {0, "\n   "}, {5, ", \n   "}};
+    for (const LabelCase& c : LABEL_CASES)
+        for (const auto& [at, before] : places) {
+            int64_t counter = at;
+            start_capture();
+            print_entry(c.kind, c.value, &counter);
+            EXPECT_EQ(stop_capture(), before + c.label);
+            EXPECT_EQ(counter, at + 1);
+        }
     stmt_tree_free();
 }
 
