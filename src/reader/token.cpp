@@ -46,7 +46,7 @@ static const char NO_TEXT[WORD_PADDING] = {};
 // Before any call: both slots hold "n" with no text, the second is current,
 // so that priming reads the first word into the first; nothing is read.
 TokenReader token_reader = {
-    {{TOK_N, 0.0f, {NO_TEXT, 0}}, {TOK_N, 0.0f, {NO_TEXT, 0}}}, 1, input, input};
+    {{TOK_N, 0.0f, {NO_TEXT, 0}}, {TOK_N, 0.0f, {NO_TEXT, 0}}}, &token_reader.slots[1], &token_reader.slots[0], input, input};
 // How much one read asks for: a whole buffer, except in tests.
 static size_t read_size = INPUT_BUFFER_SIZE;
 
@@ -216,7 +216,7 @@ void token_prime()
 void token_give_back()
 {
     // at the end of input everything has been used
-    if (token_reader.slots[token_reader.current].kind == TOK_EOF)
+    if (token_reader.current->kind == TOK_EOF)
         return;
     if (plat_unread(input_fd, static_cast<uint64_t>(token_reader.limit - token_reader.pos)))
         input_ended = true;  // what follows is no longer this reader's
@@ -244,7 +244,8 @@ void token_reset(int fd)
         slot.kind = TOK_N;
         slot.value = 0.0f;
     }
-    token_reader.current = 1;
+    token_reader.current = &token_reader.slots[1];
+    token_reader.spare = &token_reader.slots[0];
     token_reader.pos = token_reader.limit = input;
     input[0] = TOKEN_SENTINEL;
     token_words = WordCache{};

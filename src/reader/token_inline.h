@@ -24,7 +24,8 @@ struct TokenSlot {
 
 struct TokenReader {
     TokenSlot slots[2];
-    int current;
+    TokenSlot* current;  // one of the slots
+    TokenSlot* spare;    // the other
     // The part of the input buffer not yet looked at. The reader stands just
     // past the current token's word and the white-space byte that ended it,
     // so what lies from `pos` to `limit` is all that it has read ahead.
@@ -58,7 +59,7 @@ HOT_INLINE const unsigned char* token_space_end(const unsigned char* p)
 //     pos   p        end   limit
 //     ─ ─ ─ OP·1·LOOP ─ ─ ─ ┤        (· white space)
 //           ├┤ len 2: "OP", and pos moves past the byte at end
-HOT_INLINE void token_read_word(int slot_index)
+HOT_INLINE void token_read_word(TokenSlot* slot)
 {
     const unsigned char* p = token_space_end(token_reader.pos);
     uint64_t group = word_load8(p);
@@ -69,11 +70,10 @@ HOT_INLINE void token_read_word(int slot_index)
     // starts with a control byte (len 0) does not end at white space
     if (marks == 0 || end >= token_reader.limit || !word_is_space(*end)) {
         token_reader.pos = p;
-        token_read_general(slot_index);
+        token_read_general(static_cast<int>(slot - token_reader.slots));
         return;
     }
     token_reader.pos = end + 1;
-    TokenSlot* slot = &token_reader.slots[slot_index];
     const char* word = reinterpret_cast<const char*>(p);
     slot->text = {word, len};
     // a mark lies among the first 8 bytes, so the word has at most 7
@@ -91,13 +91,14 @@ HOT_INLINE void token_read_word(int slot_index)
 // value pays for no test at all.
 inline TokenKind token_fetch(bool advance, TokenText* text_out, float* value_out)
 {
-    int current = token_reader.current;
-    const TokenSlot* slot = &token_reader.slots[current];
+    TokenSlot* slot = token_reader.current;
     TokenKind kind = slot->kind;
     // the read first: a refill moves the current token's text
     if (advance) {
-        token_read_word(1 - current);
-        token_reader.current = 1 - current;
+        TokenSlot* spare = token_reader.spare;
+        token_read_word(spare);
+        token_reader.current = spare;
+        token_reader.spare = slot;
     }
     if (kind != TOK_EOF)
         *text_out = slot->text;
