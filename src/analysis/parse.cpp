@@ -214,9 +214,7 @@ static inline void check_kind(TokenKind current, TokenKind wanted, int number)
 
 static TokenKind current_kind()
 {
-    TokenText text;
-    float value;
-    return token_peek(&text, &value);
+    return token_current_kind();
 }
 
 static bool starts_statement(TokenKind kind)

@@ -30,6 +30,9 @@ constexpr TokenText token_text(const char (&literal)[N])
 // through the pointers; at end of input neither is written.
 inline TokenKind token_next(TokenText* text_out, float* value_out);
 inline TokenKind token_peek(TokenText* text_out, float* value_out);
+// The current token's kind alone: token_peek for a caller that wants
+// neither the text nor the value.
+inline TokenKind token_current_kind();
 // Reads the first word, so that it is the current token when parsing starts.
 void token_prime();
 

@@ -116,3 +116,8 @@ inline TokenKind token_peek(TokenText* text_out, float* value_out)
 {
     return token_fetch(false, text_out, value_out);
 }
+
+HOT_INLINE TokenKind token_current_kind()
+{
+    return token_reader.current->kind;
+}

@@ -108,6 +108,7 @@ TEST(Token, PeekLooksWithoutReading)
         TokenText text;
         float value = -1.0f;
         EXPECT_EQ(token_peek(&text, &value), TOK_BEGIN);
+        EXPECT_EQ(token_current_kind(), TOK_BEGIN);
         EXPECT_EQ(std::string(text.data, text.len), "BEGIN");
         EXPECT_EQ(value, -1.0f) << "a keyword hands out no value";
     }
@@ -117,6 +118,7 @@ TEST(Token, PeekLooksWithoutReading)
     EXPECT_EQ(token_peek(&text, &value), TOK_NUMBER);
     EXPECT_EQ(value, 42.0f);
     EXPECT_EQ(token_next(&text, &value), TOK_NUMBER);
+    EXPECT_EQ(token_current_kind(), TOK_EOF);
     EXPECT_EQ(token_peek(&text, &value), TOK_EOF) << "the end was found while consuming 42";
     EXPECT_EQ(token_next(&text, &value), TOK_EOF);
     EXPECT_EQ(token_peek(&text, &value), TOK_EOF) << "end of input is sticky";
