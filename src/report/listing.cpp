@@ -26,15 +26,15 @@ constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
 // is kept; an entry longer than that part (a value of many digits) takes a
 // second copy of the rest.
 //
-//     text: , OP-Stmt 2.50·················   (· padding)
-//           ├──── len ────┤
-//           ├────── ENTRY_SHORT_SIZE ──────┤
+//     text: , OP-Stmt 2.50··   (· padding)
+//           ├──── len ───┤
+//           ├───  16  ─────┤   ENTRY_SHORT_SIZE: most entries fit
 //
 // An entry that starts a line leaves the separator out: its copies start
 // SEPARATOR_LEN bytes in, and the parts are sized so that they stay inside
 // the text.
 constexpr size_t ENTRY_TEXT_SIZE = 56;
-constexpr size_t ENTRY_SHORT_SIZE = 32;
+constexpr size_t ENTRY_SHORT_SIZE = 16;
 constexpr size_t ENTRY_REST_SIZE = ENTRY_TEXT_SIZE - SEPARATOR_LEN - ENTRY_SHORT_SIZE;
 
 struct EntryText {
