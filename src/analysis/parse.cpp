@@ -222,16 +222,6 @@ static bool starts_statement(TokenKind kind)
     return kind == TOK_LOOP || kind == TOK_OP;
 }
 
-// Opens the body of the loop, whose right link is the body's first node,
-// as the innermost list; the one that was innermost goes on the stack.
-static ListFrame open_body(ListFrame innermost, NodeIndex loop)
-{
-    stack_push(&frames, innermost);
-    // the stack and the innermost list
-    if (frames.len + 1 > deepest)
-        deepest = frames.len + 1;
-    return ListFrame{stmt_node(loop)->right, loop};
-}
 
 // The cost of a finished list: its first statement's cost plus the cost of
 // the rest, c1 + (c2 + (… + ck)). Float addition is not associative, so
@@ -284,17 +274,29 @@ PHASE ParseResult parse_program()
 // The machine stops when the list that closes is the program's.
 static void parse_stmtlist(NodeIndex* root, CostPoly* cost)
 {
-    frames.len = 0;
     costs.len = 0;
+    // the open lists around the innermost, in a copy of the stack's record
+    // that can stay in registers; the record itself follows every growth,
+    // so that it always holds the stack's memory
+    Stack<ListFrame> around = frames;
+    around.len = 0;
     ListFrame innermost = {stmt_node_new(STMTLIST), NO_NODE};
     *root = innermost.last;
-    deepest = 1;
+    size_t most_open = 1;
     TokenKind current = current_kind();
     for (;;) {
         if (current == TOK_LOOP) {
+            // the loop's body, whose first node is the loop's right link,
+            // is the innermost list now
             NodeIndex loop = open_loop();
             stmt_node(innermost.last)->left = loop;
-            innermost = open_body(innermost, loop);
+            if (around.len == around.cap)
+                frames = around = stack_grown(around);
+            around.items[around.len++] = innermost;
+            innermost = ListFrame{stmt_node(loop)->right, loop};
+            // the stack and the innermost list
+            if (around.len + 1 > most_open)
+                most_open = around.len + 1;
             current = current_kind();
             continue;
         }
@@ -303,9 +305,11 @@ static void parse_stmtlist(NodeIndex* root, CostPoly* cost)
         for (current = current_kind(); !starts_statement(current); current = current_kind()) {
             ListFrame done = innermost;
             close_list(done.last, cost);
-            if (done.loop == NO_NODE)
+            if (done.loop == NO_NODE) {
+                deepest = most_open;
                 return;
-            innermost = stack_pop(&frames);
+            }
+            innermost = around.items[--around.len];
             close_loop(done.loop, *cost, current);
         }
         // the list goes on: one more node at the head of its backward chain

@@ -10,10 +10,15 @@
 // functions of their own, each with its own budget for inlining its small
 // helpers. Link-time optimisation would otherwise inline them all into the
 // driver, whose budget then runs out.
+//
+// COLD marks what a hot loop calls rarely (growing a table): it stays out
+// of line, so that the loop keeps its registers.
 #if defined(__GNUC__)
 #define HOT_INLINE [[gnu::always_inline]] inline
 #define PHASE [[gnu::noinline]]
+#define COLD [[gnu::noinline, gnu::cold]]
 #else
 #define HOT_INLINE inline
 #define PHASE
+#define COLD
 #endif

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/inline.h"
 #include "memory/memory.h"
 
 template <typename T>
@@ -36,6 +37,15 @@ template <typename T>
 void stack_grow(Stack<T>* s)
 {
     stack_grow_to(s, s->cap + 1);
+}
+
+// The stack grown by at least one item: by value, so that a caller's copy
+// of the record can stay in registers.
+template <typename T>
+COLD Stack<T> stack_grown(Stack<T> s)
+{
+    stack_grow(&s);
+    return s;
 }
 
 // Room for at least n items, so that the next pushes allocate nothing.
