@@ -36,9 +36,14 @@ inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
 // below MAX_COEFS - 1.
 inline int32_t poly_times_n_to(const CostPoly& p, float* out)
 {
+    out[0] = 0.0f;
+    // a constant, the body of most loops, needs no more
+    if (p.degree == 0) {
+        out[1] = p.coef[0];
+        return 1;
+    }
     // the whole array, a fixed size that compiles to a few moves; what
     // lies above the degree moves along unread
-    out[0] = 0.0f;
     memcpy(out + 1, p.coef, sizeof p.coef - sizeof p.coef[0]);
     return p.degree + 1;
 }
@@ -47,6 +52,10 @@ inline int32_t poly_times_n_to(const CostPoly& p, float* out)
 // degree, which stays, also when k is 0.
 inline int32_t poly_scale_to(const CostPoly& p, float k, float* out)
 {
+    if (p.degree == 0) {
+        out[0] = p.coef[0] * k;
+        return 0;
+    }
     memcpy(out, p.coef, sizeof p.coef);
     for (int i = 0; i <= p.degree; i++)
         out[i] = p.coef[i] * k;
