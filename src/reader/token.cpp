@@ -12,16 +12,20 @@
 #include "platform/platform.h"
 #include "reader/number.h"
 
-// The input buffer: what was read, then TOKEN_SENTINEL, then the rest of
-// the padding, so that the scans need no test of the end in their loops.
+// The input buffer: what was read, then WORD_PADDING sentinel bytes, so
+// that the scans need no test of the end in their loops.
 //
 //     input                     limit
-//     ├── bytes read ───────────┼─!─┬── padding ──┤
-//            pos ─┘                 └ WORD_PADDING bytes in all, from limit
+//     ├── bytes read ───────────┼─!!!!!!!!─┤
+//            pos ─┘               WORD_PADDING bytes of TOKEN_SENTINEL
 //
 // The sentinel is no white space, so a scan over white space stops at the
-// limit by itself; the padding lets the last group of 8 be loaded whole.
+// limit by itself; the padding lets the last group of 8 be loaded whole;
+// and it is no byte below 0x21, so a group loaded at or before the limit
+// can mark only bytes before it: the first mark of a group is before the
+// limit whenever there is one.
 constexpr unsigned char TOKEN_SENTINEL = '!';
+static_assert(TOKEN_SENTINEL >= 0x21);
 static_assert(!WORD_SPACES.is_space[TOKEN_SENTINEL]);
 
 // A slot's own text: grown to hold the longest word copied into it.
@@ -34,7 +38,14 @@ constexpr size_t FIRST_TEXT_BUFFER = 32;
 static TextBuffer owned[2];
 
 static int input_fd = 0;
-static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING] = {TOKEN_SENTINEL};
+static_assert(WORD_PADDING == 8, "the padding below is written out");
+static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING] = {'!', '!', '!', '!', '!', '!', '!', '!'};
+static_assert(TOKEN_SENTINEL == '!');
+
+static void pad_input(size_t n)
+{
+    memset(input + n, TOKEN_SENTINEL, WORD_PADDING);
+}
 static bool input_ended;
 
 WordCache token_words;
@@ -160,7 +171,7 @@ static bool refill(int keep_slot)
     }
     token_reader.pos = input;
     token_reader.limit = input + n;
-    input[n] = TOKEN_SENTINEL;
+    pad_input(static_cast<size_t>(n));
     return true;
 }
 
@@ -247,7 +258,7 @@ void token_reset(int fd)
     token_reader.current = &token_reader.slots[1];
     token_reader.spare = &token_reader.slots[0];
     token_reader.pos = token_reader.limit = input;
-    input[0] = TOKEN_SENTINEL;
+    pad_input(0);
     token_words = WordCache{};
     input_fd = fd;
     input_ended = false;

@@ -53,8 +53,9 @@ HOT_INLINE const unsigned char* token_space_end(const unsigned char* p)
 // to the white-space byte after it, and steps over that byte too.
 //
 // The common word is decided from one load of 8 bytes: its end is the
-// first byte below 0x21 among them, which is white space before the limit,
-// and its kind and value come from the word cache.
+// first byte below 0x21 among them, which is white space (and before the
+// limit, where the padding begins), and its kind and value come from the
+// word cache.
 //
 //     pos   p        end   limit
 //     ─ ─ ─ OP·1·LOOP ─ ─ ─ ┤        (· white space)
@@ -66,9 +67,10 @@ HOT_INLINE void token_read_word(TokenSlot* slot)
     uint64_t marks = word_low_bytes(group);
     size_t len = word_first_mark(marks);
     const unsigned char* end = p + len;
-    // at the limit stands the sentinel, which is no mark, and a word that
-    // starts with a control byte (len 0) does not end at white space
-    if (marks == 0 || end >= token_reader.limit || !word_is_space(*end)) {
+    // from the limit on stand sentinel bytes, which are no marks, so a mark
+    // is before the limit; a word that starts with a control byte (len 0)
+    // does not end at white space
+    if (marks == 0 || !word_is_space(*end)) {
         token_reader.pos = p;
         token_read_general(static_cast<int>(slot - token_reader.slots));
         return;
