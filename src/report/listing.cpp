@@ -268,7 +268,10 @@ struct WalkStep {
 static_assert(sizeof(WalkStep) == 12);
 constexpr uint32_t ON_RIGHT = 1;
 constexpr uint32_t RUN_ONE = 2;
-constexpr uint32_t MAX_RUN_SIDE = UINT32_MAX - RUN_ONE;
+// A run never outgrows its field, so the walk does not test it: every list
+// node holds a statement, so a tree has at most half as many list nodes as
+// there are indices, index 0 left out.
+static_assert((INDEX_COUNT - 1) / 2 * RUN_ONE + ON_RIGHT <= UINT32_MAX);
 
 static uint32_t run_of(const WalkStep& step)
 {
@@ -289,8 +292,7 @@ void print_reserve(size_t depth)
     // step for the program's list and one for each loop down to the deepest
     // node (a loop's body shares its loop's step), and the inorder walk the
     // path of list nodes above it (a loop is listed before its body, so it
-    // is never on the path). A run never outgrows its field: a list of 2^31
-    // nodes and their statements would need more indices than there are.
+    // is never on the path).
     stack_reserve(&steps, depth);
     stack_reserve(&path, depth);
 }
@@ -379,7 +381,7 @@ PHASE void walk_postorder(NodeIndex root, int64_t* counter)
             // the left subtree is listed: on to the right one, in the same
             // chain when it is a list node
             const StmtNode* next = node_at(nodes, right);
-            if (next->kind == STMTLIST && top->run_side < MAX_RUN_SIDE) {
+            if (next->kind == STMTLIST) {
                 top->run_side += RUN_ONE;
             } else {
                 top->node = latest;

@@ -15,6 +15,8 @@ void print_release();
 // "Inorder: ".
 void print_listings(NodeIndex root);
 // The walks number the entries of one listing through the shared counter.
-// Neither recurses, so any depth is fine; neither writes to the tree.
+// Neither recurses, so any depth is fine; neither writes to the tree. The
+// tree is one as the parser builds it, where every list node holds a
+// statement, or smaller.
 void walk_postorder(NodeIndex root, int64_t* counter);
 void walk_inorder(NodeIndex index, int64_t* counter);
