@@ -200,7 +200,7 @@ double median(std::vector<double> v)
 constexpr double MAX_WC_RATIO = 2.0;
 constexpr double MAX_FLAT_BYTES_PER_NODE = 18.0;
 constexpr double MAX_TIME_PER_BYTE_GROWTH = 1.5;
-constexpr double MAX_INSTRUCTION_RATIO = 1.4;
+constexpr double MAX_INSTRUCTION_RATIO = 1.0;
 constexpr double MAX_WASM_RATIO = 3.0;
 
 // The folder for the generated programs, made afresh in $TMPDIR or /tmp.
@@ -234,7 +234,7 @@ int instruction_mode(const char* loopcost)
         double ratio = static_cast<double>(lc) / static_cast<double>(wc);
         bool met = ratio <= MAX_INSTRUCTION_RATIO;
         misses += met ? 0 : 1;
-        printf("%-5s %7.1f %12.3f G %12.3f G %8.2f  %s\n", shape, INSTRUCTION_MB, static_cast<double>(lc) / 1e9,
+        printf("%-5s %7.1f %12.3f G %12.3f G %8.3f  %s\n", shape, INSTRUCTION_MB, static_cast<double>(lc) / 1e9,
                static_cast<double>(wc) / 1e9, ratio, met ? "pass" : "MISS");
         fflush(stdout);
         unlink(p.path.c_str());
