@@ -89,7 +89,12 @@ static const float* pop_cost_in_place(int32_t* degree)
 // like every move of a cost: what lies above its degree comes along unread.
 static void pop_cost(CostPoly* p)
 {
-    memcpy(p->coef, pop_cost_in_place(&p->degree), sizeof p->coef);
+    const float* coef = pop_cost_in_place(&p->degree);
+    // a constant, the cost of most loops, is one number
+    if (p->degree == 0)
+        p->coef[0] = coef[0];
+    else
+        memcpy(p->coef, coef, sizeof p->coef);
 }
 
 // sum = the cost on top of the stack + sum, read where it lies.
