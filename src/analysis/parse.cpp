@@ -325,8 +325,8 @@ static void parse_stmtlist(NodeIndex* root, CostPoly* cost)
 // loop = "LOOP" header statement-list "END"
 // open_loop takes "LOOP" and the header and makes the loop's node and its
 // body's first node; the machine parses the body; close_loop takes the
-// "END". The machine opens a
-// loop only at "LOOP", so the first word needs no check of its own.
+// "END". The machine opens a loop only at "LOOP", so the first word needs
+// no check of its own.
 static NodeIndex open_loop()
 {
     next();

@@ -1,8 +1,8 @@
 // The token reader's common path, inline: a short word that lies whole in
 // the input buffer, a keyword or a number seen lately. The parser asks for a
 // token for every word; inline here, its loop keeps the reader's place in
-// registers, which saves about a sixth of the program's instructions over
-// calls that link-time optimisation leaves out of line. So the reader's
+// registers: out of line (link-time optimisation leaves it so) the program
+// executed 17 % more instructions. So the reader's
 // state is declared here; only token.cpp and this file touch it.
 //
 // A slot's text is a view: where the word lies whole in the input buffer,

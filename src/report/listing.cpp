@@ -240,10 +240,11 @@ HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
 }
 
 // The walks keep their pending work on a stack instead of the call stack,
-// so any depth is fine, and neither writes to the tree. Each keeps the top
-// of its stack, and the place in the output, in locals whose addresses it
-// never hands out: the output buffer's bytes may alias anything, and what
-// lives in memory would be loaded again after every entry.
+// so any depth is fine, and neither writes to the tree. Each keeps its
+// place in the output and the node that it stands on in locals whose
+// addresses it never hands out: the output buffer's bytes may alias
+// anything, and what lives in memory would be loaded again after every
+// entry.
 //
 // A postorder step is a chain of nodes joined through right links: its head
 // (reached through a left link, or the root) and the list nodes that follow
