@@ -3,7 +3,6 @@
 // bounded only by memory.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,18 +32,12 @@ void stack_grow_to(Stack<T>* s, size_t least)
     s->cap = cap;
 }
 
-template <typename T>
-void stack_grow(Stack<T>* s)
-{
-    stack_grow_to(s, s->cap + 1);
-}
-
 // The stack grown by at least one item: by value, so that a caller's copy
 // of the record can stay in registers.
 template <typename T>
 COLD Stack<T> stack_grown(Stack<T> s)
 {
-    stack_grow(&s);
+    stack_grow_to(&s, s.cap + 1);
     return s;
 }
 
@@ -57,31 +50,9 @@ void stack_reserve(Stack<T>* s, size_t n)
 }
 
 template <typename T>
-inline void stack_push(Stack<T>* s, T item)
-{
-    if (s->len == s->cap)
-        stack_grow(s);
-    s->items[s->len++] = item;
-}
-
-// Pushes onto room that stack_reserve made: no test of the room, no growth.
-template <typename T>
-inline void stack_push_reserved(Stack<T>* s, T item)
-{
-    assert(s->len < s->cap);
-    s->items[s->len++] = item;
-}
-
-template <typename T>
 inline T stack_pop(Stack<T>* s)
 {
     return s->items[--s->len];
-}
-
-template <typename T>
-inline T* stack_top(Stack<T>* s)
-{
-    return &s->items[s->len - 1];
 }
 
 template <typename T>
