@@ -8,14 +8,6 @@
 
 #include "common/types.h"
 
-// The polynomial of degree 0 with the constant c.
-inline CostPoly poly_constant(float c)
-{
-    CostPoly p = {};
-    p.coef[0] = c;
-    return p;
-}
-
 // sum = a + sum, term by term, with a given by its degree and coefficients
 // wherever they lie (the parser's stack of costs); the degree is the
 // larger of the two. Float addition is commutative, so each term is the
@@ -52,26 +44,12 @@ inline int32_t poly_times_n_to(const CostPoly& p, float* out)
 // degree, which stays, also when k is 0.
 inline int32_t poly_scale_to(const CostPoly& p, float k, float* out)
 {
+    // a constant, the body of most loops, without the loop
     if (p.degree == 0) {
         out[0] = p.coef[0] * k;
         return 0;
     }
-    memcpy(out, p.coef, sizeof p.coef);
     for (int i = 0; i <= p.degree; i++)
         out[i] = p.coef[i] * k;
     return p.degree;
-}
-
-inline CostPoly poly_times_n(const CostPoly& p)
-{
-    CostPoly r;
-    r.degree = poly_times_n_to(p, r.coef);
-    return r;
-}
-
-inline CostPoly poly_scale(const CostPoly& p, float k)
-{
-    CostPoly r;
-    r.degree = poly_scale_to(p, k, r.coef);
-    return r;
 }

@@ -17,9 +17,8 @@ enum TokenKind : int32_t {
 // A cost polynomial in n: coef[i] is the factor of n^i. Only coef[0] to
 // coef[degree] carry meaning; the degree is never lowered. Costs move as
 // whole arrays, a fixed size that compiles to a few moves, so what lies
-// above the degree is whatever came along (0 in a cost made from scratch)
-// and is never read: zeroing it on every move cost 4 % of a deep nest's
-// instructions.
+// above the degree is whatever came along and is never read: zeroing it
+// on every move cost 4 % of a deep nest's instructions.
 constexpr int MAX_COEFS = 20;
 
 struct CostPoly {

@@ -140,7 +140,7 @@ Generated generate_statement(std::mt19937* random, int depth, int n_depth)
     snprintf(word, sizeof word, "%g", parsed);
     std::string tree = word;
     snprintf(word, sizeof word, "%.9g", parsed);
-    return {"OP " + std::string(word) + " ", tree, poly_constant(parsed)};
+    return {"OP " + std::string(word) + " ", tree, poly_of({parsed})};
 }
 
 Generated generate_list(std::mt19937* random, int depth, int n_depth)

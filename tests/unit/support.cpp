@@ -67,6 +67,20 @@ CostPoly poly_sum(CostPoly a, CostPoly b)
     return b;
 }
 
+CostPoly poly_times_n(const CostPoly& p)
+{
+    CostPoly r = {};
+    r.degree = poly_times_n_to(p, r.coef);
+    return r;
+}
+
+CostPoly poly_scale(const CostPoly& p, float k)
+{
+    CostPoly r = {};
+    r.degree = poly_scale_to(p, k, r.coef);
+    return r;
+}
+
 std::vector<float> coefs(const CostPoly& p)
 {
     return std::vector<float>(p.coef, p.coef + p.degree + 1);

@@ -12,6 +12,9 @@
 CostPoly poly_of(std::initializer_list<float> coefs);
 // a + b, term by term, the degree the larger of the two: the parser's sum.
 CostPoly poly_sum(CostPoly a, CostPoly b);
+// p times n and p times k, as the parser makes a loop's cost.
+CostPoly poly_times_n(const CostPoly& p);
+CostPoly poly_scale(const CostPoly& p, float k);
 // The coefficients that carry meaning, the constant first.
 std::vector<float> coefs(const CostPoly& p);
 
