@@ -10,4 +10,3 @@
 // too large becomes an infinity of its sign. Returns false, leaving *value
 // unwritten, when the word does not start with a number.
 bool number_scan(const char* word, size_t len, float* value);
-

@@ -72,7 +72,8 @@ static bool in_input(const char* text)
 const WordCacheEntry* word_cache_fill(WordCacheEntry* set, const char* word, uint64_t key)
 {
     size_t len = static_cast<size_t>(key >> WORD_CACHE_LEN_SHIFT);
-    TokenKind kind = word_keyword(word_load8(word), len);
+    // the key's low bytes are the word's
+    TokenKind kind = word_keyword(key, len);
     // a word that holds no number at its start is worth 0
     float value = 0.0f;
     if (kind == TOK_NUMBER)
@@ -86,7 +87,6 @@ const WordCacheEntry* word_cache_fill(WordCacheEntry* set, const char* word, uin
 static void classify(TokenSlot* slot)
 {
     TokenText word = slot->text;
-    uint64_t group = word_load8(word.data);
     static_assert(LONGEST_KEYWORD <= WORD_CACHE_WORD);
     if (word.len > WORD_CACHE_WORD) {
         // longer than any keyword
@@ -95,10 +95,7 @@ static void classify(TokenSlot* slot)
         number_scan(word.data, word.len, &slot->value);
         return;
     }
-    uint64_t key = word_cache_key(group & PREFIX_MASKS.mask[word.len], word.len);
-    const WordCacheEntry* decided = word_cached(&token_words, word.data, key);
-    slot->kind = decided->kind;
-    slot->value = decided->value;
+    token_decide(slot, word.data, word.len, word_load8(word.data));
 }
 
 // The word from start to end, which lies whole in the input buffer and
@@ -179,7 +176,7 @@ static bool refill(int keep_slot)
 // waited for.
 static void read_slow(int slot_index)
 {
-        TokenSlot* slot = &token_reader.slots[slot_index];
+    TokenSlot* slot = &token_reader.slots[slot_index];
     const unsigned char* start = token_space_end(token_reader.pos);
     while (start == token_reader.limit) {
         if (!refill(1 - slot_index)) {

@@ -40,6 +40,17 @@ extern WordCache token_words;
 // reaches the end of what has been read, or the end of the input.
 void token_read_general(int slot_index);
 
+// The slot's kind and, for a number, its value, through the word cache:
+// for a word of 1 to WORD_CACHE_WORD bytes whose first 8 are `group`
+// (loaded whatever follows the word).
+HOT_INLINE void token_decide(TokenSlot* slot, const char* word, size_t len, uint64_t group)
+{
+    uint64_t key = word_cache_key(group & PREFIX_MASKS.mask[len], len);
+    const WordCacheEntry* decided = word_cached(&token_words, word, key);
+    slot->kind = decided->kind;
+    slot->value = decided->value;
+}
+
 // Past the white space at p: the byte at the limit is none
 // (TOKEN_SENTINEL), so the scan stops there by itself.
 HOT_INLINE const unsigned char* token_space_end(const unsigned char* p)
@@ -80,10 +91,7 @@ HOT_INLINE void token_read_word(TokenSlot* slot)
     slot->text = {word, len};
     // a mark lies among the first 8 bytes, so the word has at most 7
     static_assert(WORD_CACHE_WORD == sizeof group - 1);
-    uint64_t key = word_cache_key(group & PREFIX_MASKS.mask[len], len);
-    const WordCacheEntry* decided = word_cached(&token_words, word, key);
-    slot->kind = decided->kind;
-    slot->value = decided->value;
+    token_decide(slot, word, len, group);
 }
 
 // The one operation behind token_next and token_peek.
