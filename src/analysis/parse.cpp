@@ -46,8 +46,6 @@ static Stack<ListFrame> frames;
 // number of finished loops, and a frame with room for one cost (84 bytes)
 // would make a million-deep nest cost 84 MB of frames.
 static Stack<float> costs;
-// The most lists open at once in the last parse.
-static size_t deepest;
 
 static const TokenText END_OF_INPUT = token_text("end of input");
 
@@ -227,7 +225,6 @@ static bool starts_statement(TokenKind kind)
     return kind == TOK_LOOP || kind == TOK_OP;
 }
 
-
 // The cost of a finished list: its first statement's cost plus the cost of
 // the rest, c1 + (c2 + (… + ck)). Float addition is not associative, so
 // that order is part of the result: the sum starts at the list's end. The
@@ -253,7 +250,7 @@ static void close_list(NodeIndex last, CostPoly* sum)
     stmt_chain_reverse(rest, last, [&](NodeIndex list) { add_statement_cost(list, sum); });
 }
 
-static void parse_stmtlist(NodeIndex* root, CostPoly* cost);
+static void parse_stmtlist(ParseResult* program);
 static NodeIndex open_loop();
 static void close_loop(NodeIndex index, const CostPoly& body, TokenKind current);
 static NodeIndex parse_op(TokenKind current);
@@ -262,11 +259,9 @@ static NodeIndex parse_op(TokenKind current);
 PHASE ParseResult parse_program()
 {
     ParseResult result = {};
-    deepest = 0;
     checknext(TOK_BEGIN, 1);
-    parse_stmtlist(&result.root, &result.cost);
+    parse_stmtlist(&result);
     check(TOK_END, 2);  // looked at only: nothing after it is read
-    result.depth = deepest;
     parse_release();
     return result;
 }
@@ -277,8 +272,11 @@ PHASE ParseResult parse_program()
 // complete statement the list goes on exactly when the current token is
 // "LOOP" or "OP", or else it closes, and with it the loop whose body it is.
 // The machine stops when the list that closes is the program's.
-static void parse_stmtlist(NodeIndex* root, CostPoly* cost)
+// It fills in the whole result: the root, the cost, and the most lists open
+// at once.
+static void parse_stmtlist(ParseResult* program)
 {
+    CostPoly* cost = &program->cost;
     costs.len = 0;
     // the open lists around the innermost, in a copy of the stack's record
     // that can stay in registers; the record itself follows every growth,
@@ -286,7 +284,7 @@ static void parse_stmtlist(NodeIndex* root, CostPoly* cost)
     Stack<ListFrame> around = frames;
     around.len = 0;
     ListFrame innermost = {stmt_node_new(STMTLIST), NO_NODE};
-    *root = innermost.last;
+    program->root = innermost.last;
     size_t most_open = 1;
     TokenKind current = current_kind();
     for (;;) {
@@ -311,7 +309,7 @@ static void parse_stmtlist(NodeIndex* root, CostPoly* cost)
             ListFrame done = innermost;
             close_list(done.last, cost);
             if (done.loop == NO_NODE) {
-                deepest = most_open;
+                program->depth = most_open;
                 return;
             }
             innermost = around.items[--around.len];
