@@ -109,16 +109,25 @@ constexpr EntryCache make_empty_cache()
 }
 static EntryCache entry_cache = make_empty_cache();
 
+// An entry up to its value: the separator and the kind's label (the whole
+// entry of a kind without a value, which the compiler makes).
+constexpr EntryText entry_of_label(int32_t kind)
+{
+    EntryText entry = {};
+    for (const char* c = SEPARATOR; *c != '\0'; c++)
+        entry.text[entry.len++] = *c;
+    for (const char* c = KIND_LABELS[kind].text; *c != '\0'; c++)
+        entry.text[entry.len++] = *c;
+    return entry;
+}
+
 // The entry's text for a node of that kind and value.
 static void make_entry(EntryText* entry, int32_t kind, float value)
 {
-    const KindLabel& label = KIND_LABELS[kind];
-    size_t len = strlen(label.text);
-    memcpy(entry->text, SEPARATOR, SEPARATOR_LEN);
-    memcpy(entry->text + SEPARATOR_LEN, label.text, len);
-    entry->len = SEPARATOR_LEN + len;
-    if (label.decimals >= 0)
-        entry->len += format_fixed(entry->text + entry->len, value, label.decimals);
+    *entry = entry_of_label(kind);
+    int decimals = KIND_LABELS[kind].decimals;
+    if (decimals >= 0)
+        entry->len += format_fixed(entry->text + entry->len, value, decimals);
 }
 
 // A head not in its set: the older entry goes, the new one comes first.
@@ -144,18 +153,8 @@ HOT_INLINE static const EntryText* entry_looked_up(const StmtNode* node)
     return entry_made(set, head, node);
 }
 
-// The entry of a kind without a value, made by the compiler.
-constexpr EntryText entry_without_value(int32_t kind)
-{
-    EntryText entry = {};
-    for (const char* c = SEPARATOR; *c != '\0'; c++)
-        entry.text[entry.len++] = *c;
-    for (const char* c = KIND_LABELS[kind].text; *c != '\0'; c++)
-        entry.text[entry.len++] = *c;
-    return entry;
-}
 // The kinds without a value come first; their entries need no lookup.
-static constexpr EntryText VALUELESS_ENTRIES[] = {entry_without_value(STMTLIST), entry_without_value(LOOP_STMT1)};
+static constexpr EntryText VALUELESS_ENTRIES[] = {entry_of_label(STMTLIST), entry_of_label(LOOP_STMT1)};
 static_assert(KIND_LABELS[STMTLIST].decimals < 0 && KIND_LABELS[LOOP_STMT1].decimals < 0 &&
               KIND_LABELS[LOOP_STMT2].decimals >= 0 && KIND_LABELS[OP_STMT].decimals >= 0);
 static constexpr const EntryText& LIST_ENTRY = VALUELESS_ENTRIES[STMTLIST];
