@@ -3,8 +3,6 @@
 // called. GCC stops inlining into a function that has grown large, and the
 // parser's loop, with the reader inlined into it, is one; without the mark,
 // which of these stay calls moves with every change to that loop.
-#pragma once
-
 //
 // PHASE marks the large phases of a run (parsing, each listing): they stay
 // functions of their own, each with its own budget for inlining its small
@@ -13,6 +11,8 @@
 //
 // COLD marks what a hot loop calls rarely (growing a table): it stays out
 // of line, so that the loop keeps its registers.
+#pragma once
+
 #if defined(__GNUC__)
 #define HOT_INLINE [[gnu::always_inline]] inline
 #define PHASE [[gnu::noinline]]

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "common/bits.h"
 #include "common/inline.h"
@@ -47,14 +46,12 @@ HOT_INLINE uint64_t word_cache_key(uint64_t bytes, size_t len)
 HOT_INLINE WordCacheEntry* word_cache_set(WordCache* cache, uint64_t key)
 {
     // the same set as fibonacci_slot(key, WORD_CACHE_BITS) & ~1u, found as
-    // a byte offset at once: the hash's top bits, one more for each byte
-    // of an entry's 16, with the offset within a set cleared
+    // a byte offset at once: the hash's top bits, one more for each bit of
+    // an entry's 16 bytes, with the offset within a set cleared
     constexpr int ENTRY_BYTES_BITS = 4;
     static_assert(sizeof(WordCacheEntry) == size_t{1} << ENTRY_BYTES_BITS);
     constexpr size_t SET_BYTES = 2 * sizeof(WordCacheEntry);
-    size_t offset = static_cast<size_t>((key * FIBONACCI_MULTIPLIER) >>
-                                        (std::numeric_limits<uint64_t>::digits - WORD_CACHE_BITS - ENTRY_BYTES_BITS)) &
-                    ~(SET_BYTES - 1);
+    size_t offset = fibonacci_slot(key, WORD_CACHE_BITS + ENTRY_BYTES_BITS) & ~(SET_BYTES - 1);
     return reinterpret_cast<WordCacheEntry*>(reinterpret_cast<char*>(cache->entries) + offset);
 }
 
