@@ -88,7 +88,7 @@ static void out_commit(char* end)
 OutCursor out_cursor_open(size_t piece)
 {
     char* at = out_reserve(piece);
-    return OutCursor{at, out_buffer.bytes + OUTPUT_BUFFER_SIZE - piece, piece};
+    return OutCursor{at, out_buffer.bytes + OUTPUT_BUFFER_SIZE - piece};
 }
 
 OutCursor out_cursor_make_room(OutCursor cursor)

@@ -23,7 +23,8 @@ bool out_flush();
 
 // A cursor into the output's buffer, for output made of many small pieces
 // (the listings' entries), which are written in place instead of through a
-// call each. Pieces are at most `piece` bytes, at most OUTPUT_BUFFER_SIZE.
+// call each. Pieces are at most the `piece` bytes that out_cursor_open
+// is given, at most OUTPUT_BUFFER_SIZE.
 //
 //     bytes             at          limit       buffer's end
 //     ├─ committed ─────┼── free ────┼── piece ──┤
@@ -34,7 +35,6 @@ bool out_flush();
 struct OutCursor {
     char* at;     // where the next byte goes
     char* limit;  // the last place where a whole piece still fits
-    size_t piece;
 };
 OutCursor out_cursor_open(size_t piece);
 // Hands the bytes before `at` to the output and writes them out: the
