@@ -44,8 +44,12 @@ static void BM_ReadWords(benchmark::State& state)
         text += "OP 1\nLOOP n OP 2.5 END\n";
     // a temporary file, read from its start on every pass
     FILE* file = tmpfile();
-    if (file == nullptr || fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0)
+    if (file == nullptr || fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0) {
         state.SkipWithError("cannot write the input");
+        if (file != nullptr)
+            fclose(file);
+        return;
+    }
     long long words = 0;
     for (auto _ : state) {
         rewind(file);
