@@ -2,8 +2,11 @@
 #   check NAME COMMAND...   runs the command; its status passes or fails NAME
 #   checks_done LABEL       prints one line, LABEL and the counts, and exits 1
 #                           if any failed
+#   require TOOL PACKAGE    exits with SKIPPED (ctest's skip) when TOOL is not
+#                           installed, saying which package brings it
 passed=0
 failed=0
+SKIPPED=77
 check() {
     local name=$1
     shift
@@ -19,4 +22,10 @@ checks_done() {
     echo "$1: $passed of $((passed + failed)) checks passed, $failed failed"
     [ "$failed" = 0 ]
     exit
+}
+
+require() {
+    command -v "$1" > /dev/null && return
+    echo "SKIP: $1 is not installed (apt-get install $2)"
+    exit "$SKIPPED"
 }

@@ -22,6 +22,9 @@ trap 'wineserver -k > /dev/null 2>&1; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/checks.sh"
 
+# an emulated case takes far longer than a native one
+export LOOPCOST_CASE_TIMEOUT=120
+
 # How each preset's program runs here.
 runner() {
     case $1 in

@@ -4,13 +4,27 @@
 # NAME.err (a diagnostic, status 1).
 #   run.sh LOOPCOST [CASES_DIR] [--valgrind]
 # With --valgrind every case that ends in a report also runs under memcheck
-# and must show no error and no leak.
+# and must show no error and no leak (skipped where valgrind is missing).
+# A run that writes more than OUTPUT_CAP or outlasts LOOPCOST_CASE_TIMEOUT
+# seconds fails at once: a listing that never ends must not fill the disk.
 set -u
 loopcost=$1
 cases=${2:-$(dirname "$0")/cases}
 valgrind=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+source "$(dirname "$0")/../checks.sh"
+[ "$valgrind" = --valgrind ] && require valgrind valgrind
+
+OUTPUT_CAP_KIB=4096     # far above any case's report
+timeout=${LOOPCOST_CASE_TIMEOUT:-20}
+[ "$valgrind" = --valgrind ] && timeout=$((timeout * 10))
+
+# Runs the command with standard output capped and a time limit.
+bounded() {
+    (ulimit -f "$OUTPUT_CAP_KIB" && exec timeout "$timeout" "$@")
+}
 
 passed=0
 failed=0
@@ -27,10 +41,10 @@ for input in "$cases"/*.in "$cases"/*.loop; do
     fi
     if [ "$valgrind" = --valgrind ]; then
         [ "$want_status" = 0 ] || continue
-        valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
+        bounded valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
             "$loopcost" < "$input" > "$work/out" 2> "$work/valgrind"
     else
-        "$loopcost" < "$input" > "$work/out" 2> "$work/stderr"
+        bounded "$loopcost" < "$input" > "$work/out" 2> "$work/stderr"
     fi
     status=$?
     problem=""
