@@ -61,12 +61,13 @@ void parse_release()
 
 // A cost takes the stack's room for its used coefficients and its degree,
 // but is written as the whole coefficient array, a fixed size that
-// compiles to a few moves: each push keeps room for that beyond its start.
-// The loop's cost is made in place there, the body's times n or times the
-// count, without a copy of its own.
+// compiles to a few moves: each push keeps room for that and the degree
+// beyond its start. The loop's cost is made in place there, the body's
+// times n or times the count, without a copy of its own.
+constexpr size_t COST_PUSH_ROOM = POLY_OUT_COEFS + 1;
 static void push_loop_cost(const StmtNode* loop, const CostPoly& body)
 {
-    stack_reserve(&costs, costs.len + MAX_COEFS + 1);
+    stack_reserve(&costs, costs.len + COST_PUSH_ROOM);
     float* out = costs.items + costs.len;
     int32_t degree = loop->kind == LOOP_STMT1 ? poly_times_n_to(body, out) : poly_scale_to(body, loop->value, out);
     size_t terms = static_cast<size_t>(degree) + 1;
@@ -215,11 +216,6 @@ static inline void check_kind(TokenKind current, TokenKind wanted, int number)
         check(wanted, number);
 }
 
-static TokenKind current_kind()
-{
-    return token_current_kind();
-}
-
 static bool starts_statement(TokenKind kind)
 {
     return kind == TOK_LOOP || kind == TOK_OP;
@@ -276,44 +272,42 @@ PHASE ParseResult parse_program()
 // at once.
 static void parse_stmtlist(ParseResult* program)
 {
-    CostPoly* cost = &program->cost;
+    // the cost of the list that closed last: when it is a loop's body, the
+    // body's cost, and at the end the program's
+    CostPoly* closed = &program->cost;
     costs.len = 0;
-    // the open lists around the innermost, in a copy of the stack's record
-    // that can stay in registers; the record itself follows every growth,
-    // so that it always holds the stack's memory
-    Stack<ListFrame> around = frames;
-    around.len = 0;
+    frames.len = 0;
     ListFrame innermost = {stmt_node_new(STMTLIST), NO_NODE};
     program->root = innermost.last;
     size_t most_open = 1;
-    TokenKind current = current_kind();
+    TokenKind current = token_current_kind();
     for (;;) {
         if (current == TOK_LOOP) {
             // the loop's body, whose first node is the loop's right link,
             // is the innermost list now
             NodeIndex loop = open_loop();
             stmt_node(innermost.last)->left = loop;
-            if (around.len == around.cap)
-                frames = around = stack_grown(around);
-            around.items[around.len++] = innermost;
+            if (frames.len == frames.cap)
+                frames = stack_grown(frames);
+            frames.items[frames.len++] = innermost;
             innermost = ListFrame{stmt_node(loop)->right, loop};
             // the stack and the innermost list
-            if (around.len + 1 > most_open)
-                most_open = around.len + 1;
-            current = current_kind();
+            if (frames.len + 1 > most_open)
+                most_open = frames.len + 1;
+            current = token_current_kind();
             continue;
         }
         NodeIndex op = parse_op(current);
         stmt_node(innermost.last)->left = op;
-        for (current = current_kind(); !starts_statement(current); current = current_kind()) {
+        for (current = token_current_kind(); !starts_statement(current); current = token_current_kind()) {
             ListFrame done = innermost;
-            close_list(done.last, cost);
+            close_list(done.last, closed);
             if (done.loop == NO_NODE) {
                 program->depth = most_open;
                 return;
             }
-            innermost = around.items[--around.len];
-            close_loop(done.loop, *cost, current);
+            innermost = frames.items[--frames.len];
+            close_loop(done.loop, *closed, current);
         }
         // the list goes on: one more node at the head of its backward chain
         innermost.last = stmt_node_make(STMTLIST, 0.0f, NO_NODE, innermost.last);

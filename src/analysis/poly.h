@@ -1,12 +1,18 @@
-// Cost polynomials: plain values, each result rounded to single precision.
-// The operations are small and the parser calls them once per statement,
+// Cost polynomials, each result rounded to single precision. The
+// operations are small and the parser calls them once per loop, on
+// coefficients wherever they lie (raw pointers into its stack of costs),
 // so they are defined here, where it can inline them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "common/types.h"
+
+// How many coefficients poly_times_n_to and poly_scale_to may write at
+// `out`, whatever the degree: the caller's room for them.
+constexpr size_t POLY_OUT_COEFS = MAX_COEFS;
 
 // sum = a + sum, term by term, with a given by its degree and coefficients
 // wherever they lie (the parser's stack of costs); the degree is the
@@ -23,25 +29,21 @@ inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
         sum->degree = a_degree;
 }
 
-// p times n into `out`, MAX_COEFS coefficients: every coefficient moves up
-// one power; returns the degree. The caller makes sure that p.degree is
+// p times n into `out`, POLY_OUT_COEFS coefficients: every coefficient
+// moves up one power; returns the degree. The caller makes sure that p.degree is
 // below MAX_COEFS - 1.
 inline int32_t poly_times_n_to(const CostPoly& p, float* out)
 {
     out[0] = 0.0f;
-    // a constant, the body of most loops, needs no more
-    if (p.degree == 0) {
-        out[1] = p.coef[0];
-        return 1;
-    }
     // the whole array, a fixed size that compiles to a few moves; what
     // lies above the degree moves along unread
+    static_assert(sizeof p.coef / sizeof p.coef[0] == POLY_OUT_COEFS);
     memcpy(out + 1, p.coef, sizeof p.coef - sizeof p.coef[0]);
     return p.degree + 1;
 }
 
-// p times k, term by term, into `out`, MAX_COEFS coefficients; returns the
-// degree, which stays, also when k is 0.
+// p times k, term by term, into `out` (at most POLY_OUT_COEFS
+// coefficients); returns the degree, which stays, also when k is 0.
 inline int32_t poly_scale_to(const CostPoly& p, float k, float* out)
 {
     // a constant, the body of most loops, without the loop

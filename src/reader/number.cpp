@@ -20,8 +20,17 @@ constexpr uint64_t MAX_EXACT_SIGNIFICAND = uint64_t{1} << std::numeric_limits<fl
 static const float EXACT_POWERS[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr int MAX_EXACT_POWER = sizeof EXACT_POWERS / sizeof EXACT_POWERS[0] - 1;
-static_assert(9765625 == 5 * 5 * 5 * 5 * 5 * 5 * 5 * 5 * 5 * 5 && MAX_EXACT_POWER == 10);
-static_assert(9765625 < MAX_EXACT_SIGNIFICAND && 9765625 * 5 > MAX_EXACT_SIGNIFICAND);
+
+constexpr uint64_t power_of_five(int k)
+{
+    uint64_t power = 1;
+    for (int i = 0; i < k; i++)
+        power *= 5;
+    return power;
+}
+// the table goes exactly as far as the powers are exact
+static_assert(power_of_five(MAX_EXACT_POWER) <= MAX_EXACT_SIGNIFICAND &&
+              power_of_five(MAX_EXACT_POWER + 1) > MAX_EXACT_SIGNIFICAND);
 
 // The digits that a uint64_t always holds.
 constexpr int MAX_SIGNIFICANT_DIGITS = std::numeric_limits<uint64_t>::digits10;
@@ -159,10 +168,8 @@ static double approximate(uint64_t significand, int64_t scale)
     return scale < 0 ? value / power : value * power;
 }
 
-// Most words are short plain numbers: an optional sign, then at most
-// SHORT_DIGITS digits with an optional point, and nothing after. Their
-// significand and scale are exact floats, so Clinger's fast path settles
-// them in one step. False for any other word.
+// The most digits of a short number: its significand, and the power of ten
+// that its point makes, are exact floats.
 constexpr size_t SHORT_DIGITS = 7;
 
 constexpr uint64_t largest_of_digits(size_t digits)
@@ -174,9 +181,22 @@ constexpr uint64_t largest_of_digits(size_t digits)
 }
 static_assert(largest_of_digits(SHORT_DIGITS) < MAX_EXACT_SIGNIFICAND && SHORT_DIGITS <= MAX_EXACT_POWER);
 
+// An optional sign at word[*i], stepped over: whether it is a minus.
+static bool read_sign(const char* word, size_t len, size_t* i)
+{
+    if (*i >= len || (word[*i] != '+' && word[*i] != '-'))
+        return false;
+    return word[(*i)++] == '-';
+}
+
+// Most words are short plain numbers: an optional sign, then at most
+// SHORT_DIGITS digits with an optional point, and nothing after. Their
+// significand and scale are exact floats, so Clinger's fast path settles
+// them in one step. False for any other word.
 static bool scan_short(const char* word, size_t len, float* value)
 {
-    size_t i = word[0] == '-' || word[0] == '+' ? 1 : 0;
+    size_t i = 0;
+    bool negative = read_sign(word, len, &i);
     if (len - i > SHORT_DIGITS + 1 || i == len)
         return false;
     uint32_t significand = 0;
@@ -195,7 +215,7 @@ static bool scan_short(const char* word, size_t len, float* value)
         return false;
     float exact = static_cast<float>(significand);
     float result = point == len ? exact : exact / EXACT_POWERS[len - 1 - point];
-    *value = word[0] == '-' ? -result : result;
+    *value = negative ? -result : result;
     return true;
 }
 
@@ -204,11 +224,7 @@ static bool scan_short(const char* word, size_t len, float* value)
 static bool scan_general(const char* word, size_t len, float* value)
 {
     size_t i = 0;
-    bool negative = false;
-    if (i < len && (word[i] == '+' || word[i] == '-')) {
-        negative = word[i] == '-';
-        i++;
-    }
+    bool negative = read_sign(word, len, &i);
 
     size_t digits_start = i;
     uint64_t significand = 0;
@@ -244,11 +260,7 @@ static bool scan_general(const char* word, size_t len, float* value)
 
     if (i < len && (word[i] == 'e' || word[i] == 'E')) {
         size_t j = i + 1;
-        bool exponent_negative = false;
-        if (j < len && (word[j] == '+' || word[j] == '-')) {
-            exponent_negative = word[j] == '-';
-            j++;
-        }
+        bool exponent_negative = read_sign(word, len, &j);
         if (j < len && is_digit(word[j])) {
             int64_t exponent = 0;
             for (; j < len && is_digit(word[j]); j++)

@@ -1,12 +1,18 @@
 // The token reader's out-of-line part: long words, words that straddle
-// refills, the end of the input; the common path is in token_inline.h.
+// refills, the end of the input; the common path is inline in token.h.
 //
 // A slot's text is a view: where the word lies whole in the input buffer,
 // the slot points into it; only a word that straddles a refill is copied,
 // into the slot's own buffer. Before a refill overwrites the buffer, the
-// other slot's word (the token that the parser still holds) is copied out
+// current slot's word (the token that the parser still holds) is copied out
 // too, so that a text stays valid as long as the interface promises.
+//
+// A word is always read into the spare slot, so the slot whose text a
+// refill must keep is always the current one.
 #include "reader/token.h"
+
+#include <cassert>
+#include <cstring>
 
 #include "memory/memory.h"
 #include "platform/platform.h"
@@ -28,38 +34,26 @@ constexpr unsigned char TOKEN_SENTINEL = '!';
 static_assert(TOKEN_SENTINEL >= 0x21);
 static_assert(!WORD_SPACES.is_space[TOKEN_SENTINEL]);
 
-// A slot's own text: grown to hold the longest word copied into it.
-struct TextBuffer {
-    char* data;
-    size_t cap;
-};
 // The first room for a copied word, WORD_PADDING included; it doubles.
 constexpr size_t FIRST_TEXT_BUFFER = 32;
-static TextBuffer owned[2];
 
-static int input_fd = 0;
-static_assert(WORD_PADDING == 8, "the padding below is written out");
-static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING] = {'!', '!', '!', '!', '!', '!', '!', '!'};
-static_assert(TOKEN_SENTINEL == '!');
+// The reader's state; token_reset sets all of it before every run.
+static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING];
+static int input_fd;
+static bool input_ended;
+// How much one read asks for: a whole buffer, except in tests.
+static size_t read_size = INPUT_BUFFER_SIZE;
+TokenReader token_reader;
+WordCache token_words;
 
 static void pad_input(size_t n)
 {
     memset(input + n, TOKEN_SENTINEL, WORD_PADDING);
 }
-static bool input_ended;
-
-WordCache token_words;
 
 // The text of a slot that holds no word yet: no bytes, and the padding
 // after them that every text has.
 static const char NO_TEXT[WORD_PADDING] = {};
-
-// Before any call: both slots hold "n" with no text, the second is current,
-// so that priming reads the first word into the first; nothing is read.
-TokenReader token_reader = {
-    {{TOK_N, 0.0f, {NO_TEXT, 0}}, {TOK_N, 0.0f, {NO_TEXT, 0}}}, &token_reader.slots[1], &token_reader.slots[0], input, input};
-// How much one read asks for: a whole buffer, except in tests.
-static size_t read_size = INPUT_BUFFER_SIZE;
 
 // Whether a text lies in the input buffer (else in a slot's own buffer).
 static bool in_input(const char* text)
@@ -67,20 +61,6 @@ static bool in_input(const char* text)
     auto at = reinterpret_cast<uintptr_t>(text);
     auto start = reinterpret_cast<uintptr_t>(input);
     return at >= start && at < start + sizeof input;
-}
-
-const WordCacheEntry* word_cache_fill(WordCacheEntry* set, const char* word, uint64_t key)
-{
-    size_t len = static_cast<size_t>(key >> WORD_CACHE_LEN_SHIFT);
-    // the key's low bytes are the word's
-    TokenKind kind = word_keyword(key, len);
-    // a word that holds no number at its start is worth 0
-    float value = 0.0f;
-    if (kind == TOK_NUMBER)
-        number_scan(word, len, &value);
-    set[1] = set[0];
-    set[0] = WordCacheEntry{key, kind, value};
-    return &set[0];
 }
 
 // The slot's kind and, for a number, its value, from its text.
@@ -108,20 +88,20 @@ static void take_word(TokenSlot* slot, const unsigned char* start, const unsigne
     classify(slot);
 }
 
-static void read_slow(int slot_index);
+static void read_slow(TokenSlot* slot);
 
-void token_read_general(int slot_index)
+void token_read_general(TokenSlot* slot)
 {
     const unsigned char* p = token_reader.pos;
     const unsigned char* end = p < token_reader.limit ? word_end(p, token_reader.limit) : nullptr;
     if (end == nullptr) {
-        read_slow(slot_index);
+        read_slow(slot);
         return;
     }
-    take_word(&token_reader.slots[slot_index], p, end);
+    take_word(slot, p, end);
 }
 
-static void text_reserve(TextBuffer* text, size_t len)
+static void text_reserve(TokenTextBuffer* text, size_t len)
 {
     if (len > SIZE_MAX / 2 - WORD_PADDING)
         mem_out_of_memory();
@@ -136,29 +116,29 @@ static void text_reserve(TextBuffer* text, size_t len)
 
 // The slot's text as the first len bytes of its own buffer, the padding
 // after them cleared.
-static void use_owned_text(int slot, size_t len)
+static void use_owned_text(TokenSlot* slot, size_t len)
 {
-    memset(owned[slot].data + len, 0, WORD_PADDING);
-    token_reader.slots[slot].text = {owned[slot].data, len};
+    memset(slot->owned.data + len, 0, WORD_PADDING);
+    slot->text = {slot->owned.data, len};
 }
 
 // Moves the slot's text out of the input buffer into its own buffer.
-static void keep_text(int slot)
+static void keep_text(TokenSlot* slot)
 {
-    TokenText text = token_reader.slots[slot].text;
+    TokenText text = slot->text;
     if (!in_input(text.data))
         return;
-    text_reserve(&owned[slot], text.len);
-    memcpy(owned[slot].data, text.data, text.len);
+    text_reserve(&slot->owned, text.len);
+    memcpy(slot->owned.data, text.data, text.len);
     use_owned_text(slot, text.len);
 }
 
-// Reads whatever has arrived, up to a full buffer, once the other slot's
+// Reads whatever has arrived, up to a full buffer, once the current token's
 // text is safe; waits only when nothing has. False at end of input or when
 // reading fails; the end is sticky.
-static bool refill(int keep_slot)
+static bool refill()
 {
-    keep_text(keep_slot);
+    keep_text(token_reader.current);
     if (input_ended)
         return false;
     ptrdiff_t n = plat_read(input_fd, input, read_size);
@@ -174,12 +154,12 @@ static bool refill(int keep_slot)
 
 // Reading stops at the white space after the word, so nothing beyond it is
 // waited for.
-static void read_slow(int slot_index)
+static void read_slow(TokenSlot* slot)
 {
-    TokenSlot* slot = &token_reader.slots[slot_index];
+    assert(slot == token_reader.spare);
     const unsigned char* start = token_space_end(token_reader.pos);
     while (start == token_reader.limit) {
-        if (!refill(1 - slot_index)) {
+        if (!refill()) {
             slot->kind = TOK_EOF;
             return;
         }
@@ -192,7 +172,7 @@ static void read_slow(int slot_index)
     }
     // the word goes on past what has been read: gather it in the slot's own
     // buffer
-    TextBuffer* text = &owned[slot_index];
+    TokenTextBuffer* text = &slot->owned;
     size_t len = 0;
     for (;;) {
         const unsigned char* piece_end = end != nullptr ? end : token_reader.limit;
@@ -205,12 +185,12 @@ static void read_slow(int slot_index)
             break;
         }
         token_reader.pos = token_reader.limit;  // all of it used, also when no more comes
-        if (!refill(1 - slot_index))
+        if (!refill())
             break;
         start = token_reader.pos;
         end = word_end(start, token_reader.limit);
     }
-    use_owned_text(slot_index, len);
+    use_owned_text(slot, len);
     classify(slot);
 }
 
@@ -237,14 +217,16 @@ void token_set_read_size(size_t size)
 
 void token_release()
 {
-    for (int slot = 0; slot < 2; slot++) {
-        mem_free(owned[slot].data);
-        owned[slot] = TextBuffer{};
+    for (TokenSlot& slot : token_reader.slots) {
+        mem_free(slot.owned.data);
+        slot.owned = TokenTextBuffer{};
         // a text of no bytes, which no refill touches
-        token_reader.slots[slot].text = {NO_TEXT, 0};
+        slot.text = {NO_TEXT, 0};
     }
 }
 
+// Both slots hold "n" with no text and the second is current, so that
+// priming reads the first word into the first; nothing is read yet.
 void token_reset(int fd)
 {
     token_release();

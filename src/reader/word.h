@@ -129,6 +129,7 @@ constexpr PrefixMasks PREFIX_MASKS = make_prefix_masks();
 // word is the keyword.
 struct Keyword {
     uint64_t group;
+    size_t len;
     TokenKind kind;
 };
 
@@ -139,7 +140,7 @@ constexpr Keyword keyword(const char (&text)[N], TokenKind kind)
     uint64_t group = 0;
     for (size_t i = 0; i < N - 1; i++)
         group |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-    return {group, kind};
+    return {group, N - 1, kind};
 }
 
 // The five words of the language have five different lengths, so a word's
@@ -148,15 +149,25 @@ constexpr Keyword KEYWORDS[] = {
     keyword("n", TOK_N),       keyword("OP", TOK_OP),       keyword("END", TOK_END),
     keyword("LOOP", TOK_LOOP), keyword("BEGIN", TOK_BEGIN),
 };
-// one keyword of each length from 1 up: the count is the longest length
-constexpr size_t LONGEST_KEYWORD = sizeof KEYWORDS / sizeof KEYWORDS[0];
+constexpr size_t KEYWORD_COUNT = sizeof KEYWORDS / sizeof KEYWORDS[0];
 
+constexpr size_t longest_keyword()
+{
+    size_t longest = 0;
+    for (const Keyword& keyword : KEYWORDS)
+        longest = keyword.len > longest ? keyword.len : longest;
+    return longest;
+}
+constexpr size_t LONGEST_KEYWORD = longest_keyword();
+
+// Entry len - 1 is the keyword of length len, for every length up to the
+// longest.
 constexpr bool keywords_by_length()
 {
-    for (size_t i = 0; i < LONGEST_KEYWORD; i++)
-        if ((KEYWORDS[i].group & ~PREFIX_MASKS.mask[i + 1]) != 0 || (KEYWORDS[i].group & ~PREFIX_MASKS.mask[i]) == 0)
+    for (size_t i = 0; i < KEYWORD_COUNT; i++)
+        if (KEYWORDS[i].len != i + 1)
             return false;
-    return true;
+    return LONGEST_KEYWORD == KEYWORD_COUNT;
 }
 static_assert(keywords_by_length());
 

@@ -261,22 +261,14 @@ HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
 struct WalkStep {
     NodeIndex node;  // the chain's latest node
     NodeIndex head;  // the chain's first node
-    // the run of list nodes after the head, times 2, plus ON_RIGHT when the
-    // head hangs on the right of the step below: one add counts a node
-    uint32_t run_side;
+    uint32_t run;    // the run of list nodes after the head
+    bool on_right;   // the head hangs on the right of the step below
 };
-static_assert(sizeof(WalkStep) == 12);
-constexpr uint32_t ON_RIGHT = 1;
-constexpr uint32_t RUN_ONE = 2;
+
 // A run never outgrows its field, so the walk does not test it: every list
 // node holds a statement, so a tree has at most half as many list nodes as
 // there are indices, index 0 left out.
-static_assert((INDEX_COUNT - 1) / 2 * RUN_ONE + ON_RIGHT <= UINT32_MAX);
-
-static uint32_t run_of(const WalkStep& step)
-{
-    return step.run_side / RUN_ONE;
-}
+static_assert((INDEX_COUNT - 1) / 2 <= UINT32_MAX);
 
 // The walks' stacks: the postorder walk's steps below its top one, and the
 // inorder walk's path of nodes whose right subtrees are still to come. They
@@ -342,11 +334,18 @@ static void put_list_run(ListingPlace* place, uint32_t count)
         put_entry(place, &LIST_ENTRY);
 }
 
+// Where the postorder walk stands: its top step, and the latest node of
+// the top step's chain, which every move reads (written into the step when
+// a step goes on top of it).
+struct PostorderWalk {
+    WalkStep* top;
+    NodeIndex latest;
+};
+
 // A step for each node down the left links from `index`, each on top of
 // the last. A leaf at the bottom is listed at once instead: nothing of its
 // own comes before it.
-HOT_INLINE static void descend_left(const StmtNode* nodes, WalkStep** top, NodeIndex* latest, ListingPlace* place,
-                                    NodeIndex index)
+HOT_INLINE static void descend_left(const StmtNode* nodes, PostorderWalk* walk, ListingPlace* place, NodeIndex index)
 {
     while (index != NO_NODE) {
         const StmtNode* node = node_at(nodes, index);
@@ -354,9 +353,9 @@ HOT_INLINE static void descend_left(const StmtNode* nodes, WalkStep** top, NodeI
             put_entry(place, entry_of(node));
             return;
         }
-        (*top)->node = *latest;
-        *++*top = WalkStep{index, index, 0};
-        *latest = index;
+        walk->top->node = walk->latest;
+        *++walk->top = WalkStep{index, index, 0, false};
+        walk->latest = index;
         index = node->left;
     }
 }
@@ -364,47 +363,45 @@ HOT_INLINE static void descend_left(const StmtNode* nodes, WalkStep** top, NodeI
 // left subtree, right subtree, node
 //
 // The top step stays in the stack, where one add counts a list node; only
-// its chain's latest node, which every move reads, is kept in a local, and
-// written into the step when a step goes on top of it.
+// its chain's latest node is kept in the walk's record.
 PHASE void walk_postorder(NodeIndex root, int64_t* counter)
 {
     ListingPlace place = place_at(*counter);
     const StmtNode* nodes = stmt_node(0);
     WalkStep* const base = steps.items;
-    WalkStep* top = base;
-    *top = WalkStep{root, root, 0};
-    NodeIndex latest = root;
-    descend_left(nodes, &top, &latest, &place, node_at(nodes, root)->left);
+    PostorderWalk walk = {base, root};
+    *walk.top = WalkStep{root, root, 0, false};
+    descend_left(nodes, &walk, &place, node_at(nodes, root)->left);
     for (;;) {
-        NodeIndex right = node_at(nodes, latest)->right;
+        NodeIndex right = node_at(nodes, walk.latest)->right;
         if (right != NO_NODE) {
             // the left subtree is listed: on to the right one, in the same
             // chain when it is a list node
             const StmtNode* next = node_at(nodes, right);
             if (next->kind == STMTLIST) {
-                top->run_side += RUN_ONE;
+                walk.top->run++;
             } else {
-                top->node = latest;
-                *++top = WalkStep{right, right, ON_RIGHT};
+                walk.top->node = walk.latest;
+                *++walk.top = WalkStep{right, right, 0, true};
             }
-            latest = right;
-            descend_left(nodes, &top, &latest, &place, next->left);
+            walk.latest = right;
+            descend_left(nodes, &walk, &place, next->left);
             continue;
         }
         // everything below the chain is listed: out it comes, and so does
         // the chain of each step whose right subtree it ends
         WalkStep done;
         do {
-            done = *top;
-            put_list_run(&place, run_of(done));
+            done = *walk.top;
+            put_list_run(&place, done.run);
             put_entry(&place, entry_of(node_at(nodes, done.head)));
-            if (top == base) {
+            if (walk.top == base) {
                 place_close(place);
                 *counter = place_entries(place);
                 return;
             }
-            latest = (--top)->node;
-        } while ((done.run_side & ON_RIGHT) != 0);
+            walk.latest = (--walk.top)->node;
+        } while (done.on_right);
     }
 }
 
