@@ -8,6 +8,7 @@
 
 #include "analysis/tree.h"
 #include "common/bits.h"
+#include "common/bound.h"
 #include "common/inline.h"
 #include "output/output.h"
 #include "memory/stack.h"
@@ -274,25 +275,29 @@ static_assert((INDEX_COUNT - 1) / 2 <= UINT32_MAX);
 // inorder walk's path of nodes whose right subtrees are still to come. They
 // are kept from print_reserve to print_release, so that no allocation can
 // fail once the report has begun; the walks push onto the room reserved
-// without a test.
+// without a test (BOUND_CHECK in builds with tests), walk_room entries.
 static Stack<WalkStep> steps;
 static Stack<NodeIndex> path;
+static size_t walk_room;
 
 void print_reserve(size_t depth)
 {
-    // Each open list adds one entry at the most: the postorder walk holds a
-    // step for the program's list and one for each loop down to the deepest
-    // node (a loop's body shares its loop's step), and the inorder walk the
-    // path of list nodes above it (a loop is listed before its body, so it
-    // is never on the path).
+    // The bound is the parser's: `depth` is its count of the most lists
+    // open at once (ParseResult.depth). Each open list adds one entry at
+    // the most: the postorder walk holds a step for the program's list and
+    // one for each loop down to the deepest node (a loop's body shares its
+    // loop's step), and the inorder walk the path of list nodes above it (a
+    // loop is listed before its body, so it is never on the path).
     stack_reserve(&steps, depth);
     stack_reserve(&path, depth);
+    walk_room = depth;
 }
 
 void print_release()
 {
     stack_free(&steps);
     stack_free(&path);
+    walk_room = 0;
 }
 
 HOT_INLINE static const StmtNode* node_at(const StmtNode* nodes, NodeIndex index)
@@ -354,6 +359,7 @@ HOT_INLINE static void descend_left(const StmtNode* nodes, PostorderWalk* walk, 
             return;
         }
         walk->top->node = walk->latest;
+        BOUND_CHECK(static_cast<size_t>(walk->top + 1 - steps.items) < walk_room);
         *++walk->top = WalkStep{index, index, 0, false};
         walk->latest = index;
         index = node->left;
@@ -382,6 +388,7 @@ PHASE void walk_postorder(NodeIndex root, int64_t* counter)
                 walk.top->run++;
             } else {
                 walk.top->node = walk.latest;
+                BOUND_CHECK(static_cast<size_t>(walk.top + 1 - base) < walk_room);
                 *++walk.top = WalkStep{right, right, 0, true};
             }
             walk.latest = right;
@@ -422,6 +429,7 @@ PHASE void walk_inorder(NodeIndex index, int64_t* counter)
             if (node->left != NO_NODE) {
                 const StmtNode* left = node_at(nodes, node->left);
                 if (!is_leaf(left)) {
+                    BOUND_CHECK(static_cast<size_t>(above - base) < walk_room);
                     *above++ = index;
                     index = node->left;
                     continue;
