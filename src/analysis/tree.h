@@ -7,8 +7,8 @@
 // space it uses and no more. A node's address is the pool's start plus its
 // index; a pointer to a node stays good only until the next node is made.
 //
-// The root owns the pool: releasing the tree gives it back at once, without
-// a walk.
+// The pool is the tree's one allocation: releasing the tree gives the pool
+// back at once, without a walk.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,9 @@ constexpr uint64_t MAX_POOL_BYTES_WIDE = INDEX_COUNT * sizeof(StmtNode);
 constexpr size_t MAX_POOL_BYTES = MAX_POOL_BYTES_WIDE < SIZE_MAX
                                       ? static_cast<size_t>(MAX_POOL_BYTES_WIDE)
                                       : SIZE_MAX / sizeof(StmtNode) * sizeof(StmtNode);
-// The pool's first size; each growth doubles it.
-constexpr size_t FIRST_POOL_BYTES = 64 << 10;
+// The pool's first size, 4,096 nodes, enough for any program typed by
+// hand; each growth doubles it.
+constexpr size_t FIRST_POOL_BYTES = size_t{4096} * sizeof(StmtNode);
 
 // The pool, for the inline functions below; nothing else touches it.
 struct NodePool {
@@ -65,7 +66,7 @@ HOT_INLINE NodeIndex stmt_node_new(int kind)
 // Releases the tree, the whole pool at once: every node made since it was
 // last released (after a run that ended early, too).
 void stmt_tree_free();
-// Nodes made since the pool was last released.
+// Tests only: nodes made since the pool was last released.
 size_t stmt_nodes_live();
 
 // Turns a chain of right links around in place, onto the chain that starts

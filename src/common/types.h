@@ -15,10 +15,11 @@ enum TokenKind : int32_t {
 };
 
 // A cost polynomial in n: coef[i] is the factor of n^i. Only coef[0] to
-// coef[degree] carry meaning; the degree is never lowered. Costs move as
-// whole arrays, a fixed size that compiles to a few moves, so what lies
-// above the degree is whatever came along and is never read: zeroing it
-// on every move cost 4 % of a deep nest's instructions.
+// coef[degree] carry meaning; the degree is never lowered. What lies above
+// the degree is whatever came along and is never read: a cost of a higher
+// degree moves as the whole array, a fixed size that compiles to a few
+// moves, and a constant as its one coefficient, so neither clears the
+// rest.
 constexpr int MAX_COEFS = 20;
 
 struct CostPoly {

@@ -25,6 +25,6 @@ void mem_span_free(MemSpan* span);
 
 // Tests only: allocation number k from now on (1 for the next) fails as if
 // memory had run out; 0 for never. mem_allocations counts the allocations
-// made since the last call.
+// made since mem_fail_at was last called.
 void mem_fail_at(uint64_t k);
 uint64_t mem_allocations();

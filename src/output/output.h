@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t OUTPUT_BUFFER_SIZE = 1 << 20;
+// A report is written in pieces of this size: large enough that a write's
+// system call costs nothing beside the bytes in it.
+constexpr size_t OUTPUT_BUFFER_SIZE = size_t{1} << 20;
 
 // Starts the output afresh on the descriptor (standard output by default),
 // noting whether it is a terminal.
@@ -27,11 +29,13 @@ bool out_flush();
 // is given, at most OUTPUT_BUFFER_SIZE.
 //
 //     bytes             at          limit       buffer's end
-//     ├─ committed ─────┼── free ────┼── piece ──┤
+//     ├─ written ───────┼── free ────┼── piece ──┤
 //
-// A piece that starts at or before `limit` fits; when `at` has passed it,
-// out_cursor_make_room writes the buffer out first. Until the cursor is
-// committed, nothing else may print.
+// The bytes before `at` are the cursor's own until it hands them to the
+// output (out_cursor_make_room, out_cursor_commit); only then do they
+// count as printed. A piece that starts at or before `limit` fits; when
+// `at` has passed it, out_cursor_make_room writes the buffer out first.
+// Until the cursor is committed, nothing else may print.
 struct OutCursor {
     char* at;     // where the next byte goes
     char* limit;  // the last place where a whole piece still fits

@@ -26,10 +26,14 @@ struct WordCacheEntry {
     float value;   // for a number
 };
 static_assert(sizeof(WordCacheEntry) == 16);
+// A program's distinct short words are few, the five keywords and its
+// usual costs and counts: 64 entries (1 KiB) hold them with room to spare.
 constexpr int WORD_CACHE_BITS = 6;
 constexpr unsigned WORD_CACHE_SIZE = 1u << WORD_CACHE_BITS;
 constexpr size_t WORD_CACHE_WORD = 7;  // the longest word kept
-constexpr int WORD_CACHE_LEN_SHIFT = 56;
+// the length goes in the byte above the word's bytes
+constexpr int WORD_CACHE_LEN_SHIFT = 8 * WORD_CACHE_WORD;
+static_assert(WORD_CACHE_LEN_SHIFT + 8 == 64, "the length takes the key's top byte");
 struct WordCache {
     WordCacheEntry entries[WORD_CACHE_SIZE];
 };
@@ -45,14 +49,7 @@ HOT_INLINE uint64_t word_cache_key(uint64_t bytes, size_t len)
 // always an even one, so that the set lies whole in the table.
 HOT_INLINE WordCacheEntry* word_cache_set(WordCache* cache, uint64_t key)
 {
-    // the same set as fibonacci_slot(key, WORD_CACHE_BITS) & ~1u, found as
-    // a byte offset at once: the hash's top bits, one more for each bit of
-    // an entry's 16 bytes, with the offset within a set cleared
-    constexpr int ENTRY_BYTES_BITS = 4;
-    static_assert(sizeof(WordCacheEntry) == size_t{1} << ENTRY_BYTES_BITS);
-    constexpr size_t SET_BYTES = 2 * sizeof(WordCacheEntry);
-    size_t offset = fibonacci_slot(key, WORD_CACHE_BITS + ENTRY_BYTES_BITS) & ~(SET_BYTES - 1);
-    return reinterpret_cast<WordCacheEntry*>(reinterpret_cast<char*>(cache->entries) + offset);
+    return two_way_set<WORD_CACHE_BITS>(cache->entries, key);
 }
 
 // Decides a word of that key (its text at `word`) and keeps it as the

@@ -13,10 +13,13 @@ static bool is_implicit_one(double c)
     return !(c < ONE_LOW) && !(c > ONE_HIGH);
 }
 
+// Every coefficient shows two decimals.
+constexpr int COEF_DECIMALS = 2;
+
 static void print_value(double c)
 {
     char text[FORMAT_BUFFER_SIZE];
-    out_bytes(text, format_fixed(text, c, 2));
+    out_bytes(text, format_fixed(text, c, COEF_DECIMALS));
 }
 
 void print_complexity(CostPoly p)

@@ -29,21 +29,27 @@ constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
 //
 //     text: , OP-Stmt 2.50··   (· padding)
 //           ├──── len ───┤
-//           ├───  16  ─────┤   ENTRY_SHORT_SIZE: most entries fit
+//           ├ ENTRY_SHORT_SIZE ┤   most entries fit
 //
 // An entry that starts a line leaves the separator out: its copies start
 // SEPARATOR_LEN bytes in, and the parts are sized so that they stay inside
 // the text.
-constexpr size_t ENTRY_TEXT_SIZE = 56;
-constexpr size_t ENTRY_SHORT_SIZE = 16;
+//
+// An entry takes 64 bytes, a power of two, so that finding one in a table
+// is a shift: its text is what its length leaves of them.
+constexpr size_t ENTRY_SIZE = 64;
+constexpr size_t ENTRY_TEXT_SIZE = ENTRY_SIZE - sizeof(uint64_t);
+// the short part is one 16-byte copy: an operation that costs less than
+// 1000 fits, separator included
+constexpr size_t ENTRY_SHORT_SIZE = sizeof ", OP-Stmt 999.99" - 1;
+static_assert(ENTRY_SHORT_SIZE == 16);
 constexpr size_t ENTRY_REST_SIZE = ENTRY_TEXT_SIZE - SEPARATOR_LEN - ENTRY_SHORT_SIZE;
 
 struct EntryText {
     char text[ENTRY_TEXT_SIZE];
     uint64_t len;
 };
-// a power of two, so that finding one in a table is a shift
-static_assert(sizeof(EntryText) == 64);
+static_assert(sizeof(EntryText) == ENTRY_SIZE);
 
 // Each kind's label before its value, and how the value follows it.
 struct KindLabel {
@@ -73,7 +79,9 @@ constexpr size_t longest_entry()
     }
     return longest;
 }
-static_assert(longest_entry() == 53 && longest_entry() <= ENTRY_SHORT_SIZE + ENTRY_REST_SIZE);
+// every entry fits its text, and the two copies from the separator's end
+// stay inside it
+static_assert(longest_entry() <= ENTRY_SHORT_SIZE + ENTRY_REST_SIZE);
 static_assert(STMTLIST == 0 && LOOP_STMT1 == 1 && LOOP_STMT2 == 2 && OP_STMT == 3);
 
 // Finished entries by a node's head, its kind and value's bits together as
@@ -94,6 +102,8 @@ HOT_INLINE static uint64_t head_of(const StmtNode* node)
     return head;
 }
 
+// The distinct costs and counts that a listing meets in a row are few:
+// 128 entries (8 KiB) hold a program's usual ones.
 constexpr int ENTRY_CACHE_BITS = 7;
 constexpr size_t ENTRY_CACHE_SIZE = size_t{1} << ENTRY_CACHE_BITS;
 struct EntryCache {
@@ -144,9 +154,8 @@ static const EntryText* entry_made(size_t set, uint64_t head, const StmtNode* no
 HOT_INLINE static const EntryText* entry_looked_up(const StmtNode* node)
 {
     uint64_t head = head_of(node);
-    // two slots a set, the newer first, so that two heads that hash alike
-    // can both stay
-    size_t set = fibonacci_slot(head, ENTRY_CACHE_BITS) & ~1u;
+    // a two-way set, found by its heads
+    size_t set = two_way_set_index<ENTRY_CACHE_BITS>(head);
     if (entry_cache.heads[set] == head)
         return &entry_cache.entries[set];
     if (entry_cache.heads[set + 1] == head)
@@ -167,16 +176,17 @@ HOT_INLINE static const EntryText* entry_of(const StmtNode* node)
     return entry_looked_up(node);
 }
 
-// the most that one line writes: separator, line break and five texts; the
-// room for it is made when a line starts
+// the most that one line writes: separator, line break and five texts
+// (each entry's copies reach at most ENTRY_TEXT_SIZE bytes past its start);
+// the room for it is made when a line starts
 constexpr size_t LINE_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + ENTRIES_PER_LINE * ENTRY_TEXT_SIZE;
-static_assert(ENTRY_TEXT_SIZE <= LINE_MAX - SEPARATOR_LEN - LINE_BREAK_LEN, "a line of list entries is one copy");
 
 // Where a listing stands: the lines begun, how many more entries fit on the
 // current line before the next line break (so that the entries printed are
 // lines * 5 - line_room), and the output's cursor, where the next entry
-// goes. A walk keeps it in a local, so that the compiler can hold it in
-// registers, and commits the cursor when it is done (place_close).
+// goes. A walk keeps it in a local, which its helpers take by pointer and
+// which, once they are inlined, the compiler can hold in registers; it
+// commits the cursor when it is done (place_close).
 struct ListingPlace {
     int64_t lines;
     int line_room;
@@ -204,8 +214,8 @@ static void place_close(const ListingPlace& place)
 // break and the indent. Returns where the entry goes.
 HOT_INLINE static char* start_line(ListingPlace* place)
 {
-    // by value, so that the place's address stays in the walk and the
-    // compiler can keep it in registers
+    // the cursor goes and comes back by value (out_cursor_make_room), so
+    // that the place's address stays in the walk
     if (place->out.at > place->out.limit)
         place->out = out_cursor_make_room(place->out);
     char* p = place->out.at;
@@ -241,8 +251,9 @@ HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
 
 // The walks keep their pending work on a stack instead of the call stack,
 // so any depth is fine, and neither writes to the tree. Each keeps its
-// place in the output and the node that it stands on in locals whose
-// addresses it never hands out: the output buffer's bytes may alias
+// place in the output and the node that it stands on in locals, which only
+// its always-inlined helpers take by address, so that once they are
+// inlined no address escapes: the output buffer's bytes may alias
 // anything, and what lives in memory would be loaded again after every
 // entry.
 //
