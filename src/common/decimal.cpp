@@ -51,11 +51,7 @@ static int big_digits(const BigDecimal* n, char* out)
     int len = 0;
     for (int i = n->count - 1; i >= 0; i--) {
         char chunk[LIMB_DIGITS];
-        uint32_t limb = n->limbs[i];
-        for (int k = LIMB_DIGITS - 1; k >= 0; k--) {
-            chunk[k] = static_cast<char>('0' + limb % 10);
-            limb /= 10;
-        }
+        decimal_digits_before(chunk + LIMB_DIGITS, n->limbs[i], LIMB_DIGITS);
         int skip = 0;
         if (len == 0)
             while (skip < LIMB_DIGITS - 1 && chunk[skip] == '0')

@@ -2,7 +2,23 @@
 // formatter both work from.
 #pragma once
 
+#include <cstdint>
 #include <limits>
+
+// Writes n's decimal digits backwards so that they end just before `end`,
+// at least `least` of them (zeros in front fill up to that), and returns
+// where the first one is. The one digit writer behind integers, fixed-point
+// numbers and exact expansions.
+inline char* decimal_digits_before(char* end, uint64_t n, int least)
+{
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+        least--;
+    } while (n != 0 || least > 0);
+    return p;
+}
 
 // The longest exact decimal expansion of a double is that of the smallest
 // subnormals, m * 2^-1074 = m * 5^1074 / 10^1074 with m below 2^53: 16

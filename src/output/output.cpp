@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/decimal.h"
 #include "fault/fault.h"
 #include "platform/platform.h"
 
@@ -114,13 +115,10 @@ void out_int(int64_t value)
     // every digit of a 64-bit value and its sign
     char digits[std::numeric_limits<int64_t>::digits10 + 2];
     char* end = digits + sizeof digits;
-    char* p = end;
-    // work on the negative side, which holds the most negative value too
-    int64_t v = value < 0 ? value : -value;
-    do {
-        *--p = static_cast<char>('0' - v % 10);
-        v /= 10;
-    } while (v != 0);
+    // the magnitude in 64 unsigned bits, which hold the most negative value's
+    // too
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char* p = decimal_digits_before(end, magnitude, 1);
     if (value < 0)
         *--p = '-';
     out_bytes(p, static_cast<size_t>(end - p));

@@ -106,16 +106,11 @@ static bool format_float_quickly(char* out, double v, int decimals, size_t* len)
     char digits[UNITS_DIGITS + 2];
     char* end = digits + sizeof digits;
     char* p = end;
-    for (int i = 0; i < decimals; i++) {
-        *--p = static_cast<char>('0' + units % 10);
-        units /= 10;
-    }
-    if (decimals > 0)
+    if (decimals > 0) {
+        p = decimal_digits_before(p, units % unit, decimals);
         *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units != 0);
+    }
+    p = decimal_digits_before(p, units / unit, 1);
     if (std::signbit(v))
         *--p = '-';
     *len = static_cast<size_t>(end - p);
