@@ -3,8 +3,10 @@
 # compares standard output byte for byte with NAME.out (exit status 0) or
 # NAME.err (a diagnostic, status 1).
 #   run.sh LOOPCOST [CASES_DIR] [--valgrind]
-# With --valgrind every case that ends in a report also runs under memcheck
-# and must show no error and no leak (skipped where valgrind is missing).
+# With --valgrind every case runs under memcheck instead and must show no
+# error, and a case that ends in a report no leak either (a diagnostic ends
+# the run where it stands, leaving what was built); skipped where valgrind
+# is missing.
 # A run that writes more than OUTPUT_CAP or outlasts LOOPCOST_CASE_TIMEOUT
 # seconds fails at once: a listing that never ends must not fill the disk.
 set -u
@@ -40,8 +42,9 @@ for input in "$cases"/*.in "$cases"/*.loop; do
         echo "FAIL $name: no $name.out or $name.err"; failed=$((failed + 1)); continue
     fi
     if [ "$valgrind" = --valgrind ]; then
-        [ "$want_status" = 0 ] || continue
-        bounded valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
+        leaks=(--leak-check=full --errors-for-leak-kinds=all)
+        [ "$want_status" = 0 ] || leaks=(--leak-check=no)
+        bounded valgrind -q --error-exitcode=99 "${leaks[@]}" \
             "$loopcost" < "$input" > "$work/out" 2> "$work/valgrind"
     else
         bounded "$loopcost" < "$input" > "$work/out" 2> "$work/stderr"
