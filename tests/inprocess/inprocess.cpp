@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "output/exit.h"
 #include "driver/run.h"
 #include "reader/token.h"
@@ -45,13 +47,18 @@ RunResult run_in_process(const std::string& input, size_t read_size)
         loopcost_run();
 
     loopcost_set_exit_handler(nullptr);
-    RunResult result = {run_status, {}};
+    RunResult result = {run_status, {}, {}};
     // back to the start: what the run wrote through the descriptor
     rewind(out);
     char chunk[1 << 16];
     size_t n;
     while ((n = fread(chunk, 1, sizeof chunk, out)) > 0)
         result.output.append(chunk, n);
+    // the input from the descriptor's own position on, past the C file's
+    // buffer, which never read
+    ssize_t got;
+    while ((got = read(input_fd, chunk, sizeof chunk)) > 0)
+        result.rest.append(chunk, static_cast<size_t>(got));
     // a run that ended early leaves its tree and stacks behind
     loopcost_reset(0, 1);
     token_set_read_size(0);

@@ -7,6 +7,7 @@
 struct RunResult {
     int status;
     std::string output;
+    std::string rest;  // what the input holds from where the run left it
 };
 
 // read_size: how much each read of the input asks for (0 for a whole

@@ -41,4 +41,38 @@ TEST(Cases, SameOutputWhateverTheReadSize)
     EXPECT_GT(cases, 0) << "no case in " << LOOPCOST_CASES_DIR;
 }
 
+// A run leaves its input just past the word that decided its answer and
+// the one white-space byte after it, whatever the reads were.
+TEST(Cases, TheInputGoesOnJustAfterTheDecidingWord)
+{
+    std::string loops;
+    std::string ends;
+    for (int i = 0; i < 20; i++) {
+        loops += "LOOP n ";
+        ends += "END ";
+    }
+    const struct {
+        std::string program;
+        std::string rest;
+    } cases[] = {
+        {"BEGIN OP 1 END\nsecond line\n", "second line\n"},
+        {"BEGIN OP 1 END", ""},
+        {"BEGIN OP 1 END\t\tx", "\tx"},
+        {"BEGIN OP 1 END  ", " "},
+        {"BEGIN OP 1 foo bar baz", "bar baz"},
+        {"BEGIN LOOP 2 OP 1 END END  rest", " rest"},
+        {"BEGIN abcdefghijkl x", "x"},
+        {"BEGIN 7\n\nx", "\nx"},
+        {"xyz BEGIN", "BEGIN"},
+        // the nesting limit, at the outermost loop's END
+        {"BEGIN " + loops + "OP 1 " + ends + "END\n", "END\n"},
+        {"BEGIN OP 1 " + std::string(300, 'w') + " tail", "tail"},
+    };
+    for (const auto& c : cases)
+        for (size_t read_size : {0, 1, 2, 3, 5, 8, 64}) {
+            RunResult run = run_in_process(c.program, read_size);
+            EXPECT_EQ(run.rest, c.rest) << c.program.substr(0, 40) << " read " << read_size;
+        }
+}
+
 }  // namespace

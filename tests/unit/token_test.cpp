@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support.h"
+#include "reader/number.h"
 #include "reader/token.h"
+#include "reader/word.h"
 
 namespace {
 
@@ -122,6 +125,60 @@ TEST(Token, PeekLooksWithoutReading)
     EXPECT_EQ(token_peek(&text, &value), TOK_EOF) << "the end was found while consuming 42";
     EXPECT_EQ(token_next(&text, &value), TOK_EOF);
     EXPECT_EQ(token_peek(&text, &value), TOK_EOF) << "end of input is sticky";
+}
+
+// What the reader must make of a word, decided without it: its keyword,
+// or a number worth what number_scan reads from its start, else 0.
+Token decided(const std::string& word)
+{
+    uint64_t group = 0;
+    memcpy(&group, word.data(), word.size() < sizeof group ? word.size() : sizeof group);
+    TokenKind kind = word.size() <= sizeof group ? word_keyword(word_group_from(group), word.size()) : TOK_NUMBER;
+    float value = 0.0f;
+    if (kind == TOK_NUMBER)
+        number_scan(word.data(), word.size(), &value);
+    return {kind, word, value};
+}
+
+// Each of the reader's paths sets every field of the slot it fills: a word
+// that follows numbers of other values, in both slots, takes nothing of
+// theirs. The words go the common way (short, ending at white space), the
+// general one (a control byte in the word, a word that reaches the end of
+// what was read) and the long one (more than 7 bytes, in the buffer or
+// gathered across refills, as the small-reads run makes them).
+TEST(Token, EveryPathSetsEveryField)
+{
+    const std::string words[] = {
+        "abc", "x", "END", "7", "a\x01b", std::string("a\0b", 3), "abcdefg", "abcdefgh", "abcdefghij",
+        "LOOPLOOPLOOP", "12345678", "3.25e1xyzw", std::string(300, 'q'), std::string(40, '9'),
+    };
+    for (const std::string& word : words)
+        for (const char* end : {" ", ""}) {
+            // the word twice, so that it lands in both slots, each of which
+            // held a number of another value before
+            std::string text = "5 9 " + word + " " + word + end;
+            std::vector<Token> want = {{TOK_NUMBER, "5", 5}, {TOK_NUMBER, "9", 9}, decided(word), decided(word)};
+            EXPECT_EQ(tokens_of(text), want) << "the word " << word;
+        }
+}
+
+// The word cache tells apart any two words that differ in one bit of one
+// byte, at every length it keeps: the second word is read after the first
+// has filled the cache, and must not be taken for it.
+TEST(Token, WordsOneBitApartAreNeverTakenForEachOther)
+{
+    const std::string base = "1234567";
+    for (size_t len = 1; len <= WORD_CACHE_WORD; len++)
+        for (size_t at = 0; at < len; at++)
+            for (int bit = 0; bit < 8; bit++) {
+                std::string word = base.substr(0, len);
+                std::string other = word;
+                other[at] = static_cast<char>(other[at] ^ (1 << bit));
+                if (word_is_space(static_cast<unsigned char>(other[at])))
+                    continue;
+                std::vector<Token> want = {decided(word), decided(other), decided(word)};
+                EXPECT_EQ(tokens_of(word + " " + other + " " + word), want) << "bit " << bit << " of byte " << at;
+            }
 }
 
 }  // namespace
