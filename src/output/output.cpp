@@ -32,6 +32,11 @@ void out_fail_write_at(uint64_t k)
     fault_set(&write_fault, k);
 }
 
+void out_set_terminal(bool terminal)
+{
+    out_terminal = terminal;
+}
+
 static ptrdiff_t write_some(const char* bytes, size_t len)
 {
     if (fault_hit(&write_fault))

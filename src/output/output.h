@@ -51,3 +51,6 @@ void out_cursor_commit(const OutCursor& cursor);
 // Tests only: write call number k from now on (1 for the next) fails as a
 // full disk would; 0 for never.
 void out_fail_write_at(uint64_t k);
+// Tests only: the output counts as a terminal (for out_word), or not,
+// whatever its descriptor is, until out_set_fd.
+void out_set_terminal(bool terminal);

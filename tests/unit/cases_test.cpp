@@ -75,4 +75,34 @@ TEST(Cases, TheInputGoesOnJustAfterTheDecidingWord)
         }
 }
 
+// A statement's number in a diagnostic is its value truncated toward zero
+// and clamped to the 32-bit range, tried on each side of each bound.
+TEST(Cases, DiagnosticNumbersClampAtTheirBounds)
+{
+    const struct {
+        const char* word;
+        const char* num;
+    } cases[] = {
+        {"2147483648", "2147483647"},      // 2^31, the first float past the range
+        {"2147483584", "2147483647"},      // rounds up to 2^31
+        {"2147483583", "2147483520"},      // rounds down to the largest float inside
+        {"2147483520", "2147483520"},
+        {"1e10", "2147483647"},
+        {"1e39", "2147483647"},            // an infinity
+        {"-2147483648", "-2147483648"},    // -2^31 is inside
+        {"-2147483904", "-2147483648"},    // the next float below it
+        {"-1e39", "-2147483648"},
+        {"2.9", "2"},
+        {"-2.9", "-2"},
+        {"-0.5", "0"},
+        {"abc", "0"},
+    };
+    for (const auto& c : cases) {
+        std::string word = c.word;
+        RunResult run = run_in_process("BEGIN " + word + " END");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "Syntax error at " + word + " 14 num=" + c.num + "!(5)\n");
+    }
+}
+
 }  // namespace
