@@ -8,6 +8,7 @@
 #include "output/output.h"
 
 static FaultPoint allocation_fault;
+static uint64_t spans_to_refuse;
 
 void mem_fail_at(uint64_t k)
 {
@@ -17,6 +18,20 @@ void mem_fail_at(uint64_t k)
 uint64_t mem_allocations()
 {
     return allocation_fault.count;
+}
+
+void mem_refuse_spans(uint64_t count)
+{
+    spans_to_refuse = count;
+}
+
+static bool span_grown(MemSpan* span, size_t size)
+{
+    if (FAULTS_COMPILED_IN && spans_to_refuse > 0) {
+        spans_to_refuse--;
+        return false;
+    }
+    return plat_span_grow(span, size);
 }
 
 static bool injected_failure()
@@ -73,7 +88,7 @@ void mem_span_grow(MemSpan* span, size_t least, size_t limit)
     if (size < least)
         size = least;
     // halfway back towards the least after each refusal
-    while (!plat_span_grow(span, size)) {
+    while (!span_grown(span, size)) {
         if (size == least)
             mem_out_of_memory();
         size = least + (size - least) / 2;

@@ -28,3 +28,6 @@ void mem_span_free(MemSpan* span);
 // made since mem_fail_at was last called.
 void mem_fail_at(uint64_t k);
 uint64_t mem_allocations();
+// Tests only: the next `count` times that a span asks the system to grow,
+// the system refuses, as when address space runs short.
+void mem_refuse_spans(uint64_t count);
