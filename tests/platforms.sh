@@ -100,6 +100,10 @@ with open(work + "/long-word-error", "w") as f:
     f.write("BEGIN OP 1 " + "x" * 700000 + " END")
 PYTHON
 
+# From here on no file grows past 1 GiB, so that a build whose report never
+# ends fails its check instead of filling the disk.
+ulimit -f $((1 << 20))
+
 # wine in a prefix of its own, made before the first run so that its
 # messages about making it stay out of the checks
 export WINEPREFIX=$work/wine WINEDEBUG=-all

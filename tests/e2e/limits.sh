@@ -7,13 +7,19 @@
 # With names, only those checks run (another platform's build, whose
 # runner has no address-space limits or terminals of its own).
 set -u
-loopcost=$1
 cases=$2
-shift 2
-only=" $* "
+only=" ${*:3} "
 work=$(mktemp -d)
 writer=""
 trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
+
+# Every run of the program has a time limit of its own, far above the
+# longest check's (a word of 4 GB, about 30 s), so that a run that never
+# ends fails its check.
+RUN_SECONDS=180
+loopcost=$work/loopcost
+printf '#!/bin/sh\nexec timeout --foreground %d %s "$@"\n' "$RUN_SECONDS" "$1" > "$loopcost"
+chmod +x "$loopcost"
 
 FLAT=10000000    # statements in the long list
 DEEP=1000000     # levels of the deep nest
@@ -72,6 +78,10 @@ same_report() {
 flat_program "$FLAT" > "$work/flat"
 deep_program "$DEEP" > "$work/deep"
 flat_program 20000 > "$work/flat-small"
+
+# From here on no file grows past 1 GiB, so that a report that never ends
+# fails its check instead of filling the disk.
+ulimit -f $((1 << 20))
 
 long_list() {
     same_report "$work/flat" "flat_report $FLAT"

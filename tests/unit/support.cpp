@@ -3,12 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "analysis/poly.h"
 #include "output/output.h"
 #include "driver/run.h"
 #include "reader/token.h"
+
+// No test writes more than this to a file, so that a fault that makes the
+// report endless (a tree turned into a cycle) ends the test binary at once
+// (SIGXFSZ) instead of filling the disk.
+constexpr rlim_t TEST_OUTPUT_CAP = rlim_t{256} << 20;
+static const bool output_capped = [] {
+    rlimit cap = {TEST_OUTPUT_CAP, TEST_OUTPUT_CAP};
+    return setrlimit(RLIMIT_FSIZE, &cap) == 0;
+}();
 
 void reader_use_text(const std::string& text)
 {
