@@ -28,8 +28,9 @@ installed_files() {
         cmp <(gzip -dc "$work/prefix/share/man/man1/loopcost.1.gz") "$source/doc/loopcost.1"
 }
 
+# (with a time limit, so that a program that never ends fails the check)
 installed_program_runs() {
-    cmp <("$work/prefix/bin/loopcost" < "$source/examples/nested.loop") "$source/examples/nested.out"
+    cmp <(timeout 60 "$work/prefix/bin/loopcost" < "$source/examples/nested.loop") "$source/examples/nested.out"
 }
 
 # Prints what the linter said and fails when it said anything.
@@ -84,7 +85,7 @@ package_lints() {
 # build installs as it stands too.
 example_build_installs() {
     cmake -S "$source" -B "$work/example" -D CMAKE_BUILD_TYPE=Release > /dev/null &&
-        cmake --build "$work/example" --target run-example -j 2 > /dev/null &&
+        timeout 120 cmake --build "$work/example" --target run-example -j 2 > /dev/null &&
         cmake --install "$work/example" --prefix "$work/example-prefix" > /dev/null &&
         [ "$(cd "$work/example-prefix" && find . -type f | sed 's|^\./||' | sort)" = "$FILES" ]
 }

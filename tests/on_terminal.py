@@ -14,8 +14,11 @@ master, slave = pty.openpty()
 tty.setraw(slave)
 child = subprocess.Popen([program], stdin=open(input_file, "rb"), stdout=slave, stderr=subprocess.DEVNULL)
 os.close(slave)
+# more than any report that a check shows on a terminal: a program that
+# never stops writing fails instead of filling memory
+CAP = 64 << 20
 seen = b""
-while True:
+while len(seen) < CAP:
     try:
         chunk = os.read(master, 4096)
     except OSError:  # the terminal has no writer left
@@ -23,5 +26,7 @@ while True:
     if not chunk:
         break
     seen += chunk
+if len(seen) >= CAP:
+    child.kill()
 sys.stdout.buffer.write(seen)
 sys.exit(child.wait())

@@ -18,7 +18,10 @@ function boxWidth(node) {
 }
 
 // The width that a subtree takes. A list's chain is walked in a loop; only
-// loops nest the call, so its depth is the nest's.
+// loops nest the call, so its depth is the nest's. `widths` keeps each
+// node's own cell: a statement's subtree, and for a list node its cell in
+// the chain (its box or its statement below it), never the chain's whole
+// width, which is returned.
 function widthOf(node, widths) {
     if (node.kind === 'op') {
         widths.set(node, boxWidth(node));
@@ -33,7 +36,7 @@ function widthOf(node, widths) {
             widths.set(list, cell);
             total += cell + (list.rest ? GAP : 0);
         }
-        widths.set(node, total);
+        return total;
     }
     return widths.get(node);
 }

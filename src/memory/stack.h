@@ -32,8 +32,8 @@ void stack_grow_to(Stack<T>* s, size_t least)
     s->cap = cap;
 }
 
-// The stack grown by at least one item: by value, so that a caller's copy
-// of the record can stay in registers.
+// The stack grown by at least one item, for a push that finds its room
+// full: rare, so out of line.
 template <typename T>
 COLD Stack<T> stack_grown(Stack<T> s)
 {

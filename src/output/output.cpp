@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/decimal.h"
+#include "output/exit.h"
 #include "fault/fault.h"
 #include "platform/platform.h"
 
@@ -100,7 +101,10 @@ OutCursor out_cursor_open(size_t piece)
 OutCursor out_cursor_make_room(OutCursor cursor)
 {
     out_commit(cursor.at);
-    out_flush();
+    // a report that can no longer be written (a closed pipe, a full disk)
+    // ends here, with status 1, instead of walking on for nothing
+    if (!out_flush())
+        loopcost_exit(1);
     cursor.at = out_buffer.bytes;
     return cursor;
 }

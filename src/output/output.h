@@ -42,7 +42,8 @@ struct OutCursor {
 };
 OutCursor out_cursor_open(size_t piece);
 // Hands the bytes before `at` to the output and writes them out: the
-// cursor that stands at the start of the empty buffer. By value, so that a
+// cursor that stands at the start of the empty buffer. Where a write has
+// failed, the run ends instead, with status 1. By value, so that a
 // caller's cursor can stay in registers.
 OutCursor out_cursor_make_room(OutCursor cursor);
 // Hands the bytes before `at` to the output; the cursor is done.

@@ -16,7 +16,7 @@ trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
 # Every run of the program has a time limit of its own, far above the
 # longest check's (a word of 4 GB, about 30 s), so that a run that never
 # ends fails its check.
-RUN_SECONDS=180
+RUN_SECONDS=90
 loopcost=$work/loopcost
 printf '#!/bin/sh\nexec timeout --foreground %d %s "$@"\n' "$RUN_SECONDS" "$1" > "$loopcost"
 chmod +x "$loopcost"
@@ -79,9 +79,9 @@ flat_program "$FLAT" > "$work/flat"
 deep_program "$DEEP" > "$work/deep"
 flat_program 20000 > "$work/flat-small"
 
-# From here on no file grows past 1 GiB, so that a report that never ends
+# From here on no file grows past 256 MiB, so that a report that never ends
 # fails its check instead of filling the disk.
-ulimit -f $((1 << 20))
+ulimit -f $((256 << 10))
 
 long_list() {
     same_report "$work/flat" "flat_report $FLAT"

@@ -132,6 +132,27 @@ test('the tree has one node per listing entry', async () => {
         const postorder = text.slice(text.indexOf('Postorder: \n'), text.lastIndexOf('Inorder: \n'));
         const entries = postorder.split(', ').length;
         assert.equal(await page.locator('#tree [data-node]').count(), entries, p.name);
+        // and every node is drawn inside the drawing, clear of the others
+        const { width, height, boxes } = await page.evaluate(() => {
+            const svg = document.querySelector('#tree svg');
+            const origin = svg.getBoundingClientRect();
+            return {
+                width: origin.width, height: origin.height,
+                boxes: [...svg.querySelectorAll('[data-node] rect')].map((r) => {
+                    const b = r.getBoundingClientRect();
+                    return { x: b.x - origin.x, y: b.y - origin.y, w: b.width, h: b.height };
+                }),
+            };
+        });
+        for (const b of boxes)
+            assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.w <= width + 0.5 && b.y + b.h <= height + 0.5,
+                `${p.name}: a node at ${b.x},${b.y} lies outside the ${width} x ${height} drawing`);
+        for (let i = 0; i < boxes.length; i++)
+            for (let k = i + 1; k < boxes.length; k++) {
+                const a = boxes[i], b = boxes[k];
+                const apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                assert.ok(apart, `${p.name}: two nodes overlap at ${a.x},${a.y} and ${b.x},${b.y}`);
+            }
     }
 });
 
