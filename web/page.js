@@ -7,6 +7,7 @@ import { drawPlot } from './plot.js';
 import { statementSpans, wordsOf } from './source.js';
 import { DRAWN_NODES } from './outcome.js';
 import { noteElement } from './dom.js';
+import { explainMessage } from './explain.js';
 
 const DEBOUNCE_MS = 250;
 const PROGRESS_AFTER_MS = 300;
@@ -124,7 +125,9 @@ function finish(done, result, bytes) {
     download.hidden = false;
     report.dataset.status = String(result.status);
     const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
-    say(`${where}${result.status === 0 ? 'analysed' : 'not a program'} in ${Math.round(performance.now() - done.started)} ms`);
+    const verdict = result.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
+    say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
+    $('explain').textContent = result.status === 0 ? '' : explainMessage(result.shown, wordsBefore(done.input, result.word)) ?? '';
     shown = { input: done.input, source: done.source, root: null, spans: null };
     if (result.word && done.source.kind === 'editor' && done.source.text === program.value)
         selectBytes(done.input, result.word);
@@ -138,19 +141,30 @@ function finish(done, result, bytes) {
             performance.measure(fromFile ? 'file-to-report' : 'run-to-report', fromFile ? 'file-chosen' : 'run-start', 'report-painted');
             if (shown !== showing)
                 return;
-            showListings(result.listings);
+            showListings(result.listings, result.shown.startsWith('Syntax error') ? 'syntax' : 'other');
             // the whole page now shows this run
             report.dataset.state = 'done';
         }, 0);
     });
 }
 
-function showListings(listings) {
+// The two words of the input before the bytes [start, end), as text.
+function wordsBefore(input, word) {
+    if (!word)
+        return [];
+    const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(input.subarray(0, word[0]));
+    return text.split(/[ \t\n\v\f\r]+/).filter((w) => w !== '').slice(-2);
+}
+
+function showListings(listings, status) {
     const tree = $('tree');
     const plot = $('plot');
     if (!listings) {
-        tree.replaceChildren(noteElement('No tree: the program did not parse.'));
-        plot.replaceChildren(noteElement('No cost: the program did not parse.'));
+        // a run that ended at a syntax error did not parse; one that ended
+        // at the nesting limit or out of memory did, but has no report
+        const why = status === 'syntax' ? 'the program did not parse' : 'the run gave no report';
+        tree.replaceChildren(noteElement(`No tree: ${why}.`));
+        plot.replaceChildren(noteElement(`No cost: ${why}.`));
         return;
     }
     const rebuilt = treeFromInorder(listings.inorder, DRAWN_NODES);

@@ -125,6 +125,38 @@ test('a diagnostic selects the word it names, where the program stopped', async 
     }
 });
 
+test('a run without a report says in plain words what its message means', async () => {
+    const stopped = programs.filter((p) => p.status === 1 && isTypable(p.bytes));
+    assert.ok(stopped.length > 10);
+    for (const p of stopped) {
+        await typeProgram(p.bytes.toString('utf8'));
+        const message = p.output.toString('utf8');
+        const explained = await page.textContent('#explain');
+        const check = /\((\d)\)!?\n$/.exec(message) ?? /!\((5)\)\n$/.exec(message);
+        if (check)
+            assert.ok(explained.startsWith(`(${check[1]}): `), `${p.name}: ${explained}`);
+        else
+            assert.ok(explained.length > 20, `${p.name}: ${explained}`);
+        const kind = /\s(\d+) (?:\(\d\)!|num=)/.exec(message)?.[1];
+        if (kind === '14')
+            assert.match(explained, /a number \(kind 14/, p.name);
+        if (kind === '16')
+            assert.match(explained, /end of the program|an END is missing/, p.name);
+        if (message.startsWith('Too many nested'))
+            assert.doesNotMatch(await page.textContent('#tree'), /did not parse/, p.name);
+    }
+    const said = [
+        ['BEGIN LOOP 2 OP 1 End END', /"End" is not END/],
+        ['BEGIN LOOP OP 2 END END', /The word after LOOP is always its count: "OP" was taken as one/],
+        ['BEGIN LOOP 2 OP 1', /an END is missing/],
+        ['BEGIN OP 1 END', /^$/],
+    ];
+    for (const [text, want] of said) {
+        await typeProgram(text);
+        assert.match(await page.textContent('#explain'), want, text);
+    }
+});
+
 test('the tree has one node per listing entry', async () => {
     for (const p of programs.filter((q) => q.status === 0 && isTypable(q.bytes))) {
         await typeProgram(p.bytes.toString('utf8'));
