@@ -72,7 +72,7 @@ export function describeRun(input, { status, output, offset }) {
     const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
     const truncated = output.length > SHOWN_REPORT_BYTES;
     const shown = decoder.decode(output.subarray(0, SHOWN_REPORT_BYTES));
-    const result = { status, shown, truncated, reportBytes: output.length, word: null, listings: null };
+    const result = { status, shown, truncated, reportBytes: output.length, word: null, listings: null, offset };
     if (status !== 0) {
         const kind = diagnosticKind(shown);
         if (shown.startsWith('Syntax error') || shown.startsWith('Too many nested'))

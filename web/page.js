@@ -8,6 +8,7 @@ import { statementSpans, wordsOf } from './source.js';
 import { DRAWN_NODES } from './outcome.js';
 import { noteElement } from './dom.js';
 import { explainMessage } from './explain.js';
+import { programWarnings } from './warnings.js';
 
 const DEBOUNCE_MS = 250;
 const PROGRESS_AFTER_MS = 300;
@@ -128,6 +129,7 @@ function finish(done, result, bytes) {
     const verdict = result.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
     say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
     $('explain').textContent = result.status === 0 ? '' : explainMessage(result.shown, wordsBefore(done.input, result.word)) ?? '';
+    $('explain').dataset.kind = result.status === 0 ? '' : 'error';
     shown = { input: done.input, source: done.source, root: null, spans: null };
     if (result.word && done.source.kind === 'editor' && done.source.text === program.value)
         selectBytes(done.input, result.word);
@@ -141,7 +143,7 @@ function finish(done, result, bytes) {
             performance.measure(fromFile ? 'file-to-report' : 'run-to-report', fromFile ? 'file-chosen' : 'run-start', 'report-painted');
             if (shown !== showing)
                 return;
-            showListings(result.listings, result.shown.startsWith('Syntax error') ? 'syntax' : 'other');
+            showListings(result.listings, result.shown.startsWith('Syntax error') ? 'syntax' : 'other', result.offset);
             // the whole page now shows this run
             report.dataset.state = 'done';
         }, 0);
@@ -156,7 +158,25 @@ function wordsBefore(input, word) {
     return text.split(/[ \t\n\v\f\r]+/).filter((w) => w !== '').slice(-2);
 }
 
-function showListings(listings, status) {
+// The most warnings said at once; the rest are counted.
+const SHOWN_WARNINGS = 5;
+
+// Warnings about the program shown, which gave a report: under the editor.
+function showWarnings(offset) {
+    const text = shown.source.text;
+    const headers = new Map();
+    shown.spans = statementSpans(shown.root, wordsOf(text), headers);
+    const readUpTo = new TextDecoder('utf-8', { ignoreBOM: true }).decode(shown.input.subarray(0, offset)).length;
+    const warnings = programWarnings(text, headers, readUpTo);
+    const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}`);
+    if (warnings.length > SHOWN_WARNINGS)
+        lines.push(`and ${warnings.length - SHOWN_WARNINGS} more warnings.`);
+    const explain = $('explain');
+    explain.textContent = lines.join('\n');
+    explain.dataset.kind = warnings.length > 0 ? 'warning' : '';
+}
+
+function showListings(listings, status, offset) {
     const tree = $('tree');
     const plot = $('plot');
     if (!listings) {
@@ -174,6 +194,8 @@ function showListings(listings, status) {
         drawTree(tree, rebuilt.root, listings.nodes - rebuilt.nodes.length, pickStatement);
     }
     shown.root = rebuilt.root;
+    if (rebuilt.complete && shown.source.kind === 'editor')
+        showWarnings(offset);
     drawPlot(plot, complexityTerms(listings.complexity));
 }
 

@@ -11,8 +11,10 @@ export function wordsOf(text) {
 }
 
 // Map from node to [start, end) in the text, for every statement whose
-// words are all known (a tree drawn only in part leaves some out).
-export function statementSpans(root, words) {
+// words are all known (a tree drawn only in part leaves some out); and in
+// `headers`, when given, each operation's cost word and each counted loop's
+// count word, [start, end).
+export function statementSpans(root, words, headers = null) {
     const spans = new Map();
     let next = 1;  // words[0] is BEGIN
     // visits a list's statements in order; returns false when a part of the
@@ -28,6 +30,8 @@ export function statementSpans(root, words) {
         const first = words[next];
         if (!first)
             return false;
+        if (headers && node.label !== 'LOOP-Stmt1' && words[next + 1])
+            headers.set(node, words[next + 1]);
         next += 2;
         if (node.kind === 'loop') {
             if (!node.body || !list(node.body))

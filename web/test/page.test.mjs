@@ -157,6 +157,25 @@ test('a run without a report says in plain words what its message means', async 
     }
 });
 
+test('a count or cost that is not a plain number, and words after the final END, are warned of', async () => {
+    const cases = [
+        ['BEGIN LOOP m OP 1 END END', [/Line 1: "m" is not a plain decimal number; the count was read as 0 \(LOOP-Stmt2 0\)/]],
+        ['BEGIN\nOP two\nOP 1,5\nEND', [/Line 2: "two" .* cost was read as 0.00/, /Line 3: "1,5" .* cost was read as 1.00 \(OP-Stmt 1.00\)/]],
+        ['BEGIN OP 1 END\nOP 2 END', [/Line 2: the words after the program's final END are not read/]],
+        ['BEGIN OP 1 END\n\n', []],
+        ['BEGIN LOOP 2.5 OP -3 OP .5e1 END END', []],
+    ];
+    for (const [text, wants] of cases) {
+        await typeProgram(text);
+        const said = await page.textContent('#explain');
+        assert.equal(said.split('\n').filter((line) => line.startsWith('Warning: ')).length, wants.length, `${text}: ${said}`);
+        for (const want of wants)
+            assert.match(said, want, text);
+        // the report stays the command's
+        assert.equal(await page.getAttribute('#report', 'data-status'), '0', text);
+    }
+});
+
 test('the tree has one node per listing entry', async () => {
     for (const p of programs.filter((q) => q.status === 0 && isTypable(q.bytes))) {
         await typeProgram(p.bytes.toString('utf8'));

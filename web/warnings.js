@@ -1,0 +1,50 @@
+// Warnings about a program that gave a report: mistakes that still give an
+// answer. A count or cost word that is not wholly a plain decimal number
+// (the reader takes as much of it as forms a number, else 0: "m" is 0,
+// "1,5" is 1), and words after the program's final END, which are never
+// read. What a word was read as comes from its node's label, the
+// analyser's own; the words are only classified here, never converted.
+import { WHITE_SPACE } from './outcome.js';
+
+// A plain decimal number: an optional sign, digits with an optional point,
+// an optional exponent after a digit.
+const PLAIN_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+
+export function isPlainNumber(word) {
+    return PLAIN_NUMBER.test(word);
+}
+
+function lineOf(text, at) {
+    let line = 1;
+    for (let i = text.indexOf('\n'); i >= 0 && i < at; i = text.indexOf('\n', i + 1))
+        line++;
+    return line;
+}
+
+// The warnings, each {from, to, text} in the text's own offsets. `headers`:
+// for each statement with a count or cost, [node, [start, end)] of that
+// word; `readUpTo`: where the analyser stopped reading (a text offset).
+export function programWarnings(text, headers, readUpTo) {
+    const warnings = [];
+    for (const [node, [from, to]] of headers) {
+        const word = text.slice(from, to);
+        if (isPlainNumber(word))
+            continue;
+        const read = node.label.slice(node.label.indexOf(' ') + 1);
+        const what = node.kind === 'op' ? 'cost' : 'count';
+        warnings.push({
+            from, to,
+            text: `Line ${lineOf(text, from)}: "${word}" is not a plain decimal number; the ${what} was read as ${read} (${node.label}).`,
+        });
+    }
+    const rest = text.slice(readUpTo);
+    const skip = rest.length - rest.replace(new RegExp(`^[${WHITE_SPACE}]+`), '').length;
+    if (skip < rest.length) {
+        const from = readUpTo + skip;
+        warnings.push({
+            from, to: text.length,
+            text: `Line ${lineOf(text, from)}: the words after the program's final END are not read.`,
+        });
+    }
+    return warnings;
+}
