@@ -128,7 +128,7 @@ function finish(done, result, bytes) {
     const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
     const verdict = result.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
     say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
-    $('explain').textContent = result.status === 0 ? '' : explainMessage(result.shown, wordsBefore(done.input, result.word)) ?? '';
+    $('explain').textContent = result.status === 0 ? '' : explainMessage(result.shown, done.source.kind === 'editor' ? wordsBefore(done.input, result.word) : []) ?? '';
     $('explain').dataset.kind = result.status === 0 ? '' : 'error';
     shown = { input: done.input, source: done.source, root: null, spans: null };
     if (result.word && done.source.kind === 'editor' && done.source.text === program.value)
@@ -150,7 +150,8 @@ function finish(done, result, bytes) {
     });
 }
 
-// The two words of the input before the bytes [start, end), as text.
+// The two words of the input before the bytes [start, end), as text (an
+// editor's input: a file's bytes went to the worker).
 function wordsBefore(input, word) {
     if (!word)
         return [];

@@ -11,6 +11,10 @@ const BOTTOM = 44;
 const N_DECADES = 6;
 const SAMPLES = 121;
 const MAX_Y_TICKS = 8;
+// The labels are drawn at least this large on the screen, however narrow
+// the plot is: their size in the drawing's units grows as it shrinks.
+const MIN_LABEL_PX = 11;
+const LABEL_PX = 12;
 
 // "10" with the exponent raised.
 function powerOfTen(attributes, exponent) {
@@ -73,6 +77,8 @@ export function drawPlot(container, terms) {
     const x = (v) => LEFT + (v / N_DECADES) * (WIDTH - LEFT - RIGHT);
     const y = (v) => TOP + ((high - v) / (high - low)) * (HEIGHT - TOP - BOTTOM);
     const svg = svgElement('svg', { viewBox: `0 0 ${WIDTH} ${HEIGHT}`, role: 'img', 'aria-labelledby': 'plot-title' });
+    const scale = Math.min(1, (container.clientWidth || WIDTH) / WIDTH);
+    svg.style.fontSize = `${Math.max(LABEL_PX, MIN_LABEL_PX / scale).toFixed(1)}px`;
     svg.append(svgElement('title', { id: 'plot-title' }, 'Cost against n, both on logarithmic scales, the total and each term'));
     const axes = svgElement('g', { class: 'plot-axes' });
     for (let d = 0; d <= N_DECADES; d++) {
@@ -88,11 +94,14 @@ export function drawPlot(container, terms) {
     axes.append(svgElement('text', { x: 14, y: (TOP + HEIGHT - BOTTOM) / 2, 'text-anchor': 'middle', class: 'plot-label',
         transform: `rotate(-90 14 ${(TOP + HEIGHT - BOTTOM) / 2})` }, 'cost'));
     svg.append(axes);
+    // the total first, wide and pale, so that a term that lies on it (the
+    // leading one, as n grows) stays visible on top
+    svg.append(svgElement('path', { d: pathOf(total, x, y), class: 'plot-total' }));
     series.forEach((s, i) => {
         svg.append(svgElement('path', { d: pathOf(s.points, x, y), class: `plot-term plot-series-${i % 6}${s.negative ? ' plot-negative' : ''}` }));
     });
-    svg.append(svgElement('path', { d: pathOf(total, x, y), class: 'plot-total' }));
     container.append(svg);
+    container.append(noteElement('Both axes are logarithmic: each grid line stands for ten times the one before.'));
     const legend = document.createElement('ul');
     legend.className = 'plot-legend';
     const entry = (className, text) => {

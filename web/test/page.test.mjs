@@ -317,4 +317,10 @@ test('no serious accessibility problem, light or dark, and a phone-sized window'
     await page.setViewportSize({ width: 375, height: 800 });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     assert.ok(overflow <= 0, `wider than the window by ${overflow} px`);
+    // the plot drawn at this width: its labels stay readable, and it says
+    // that its axes are logarithmic
+    await typeProgram(programs.find((p) => p.name === 'list-sum.loop').bytes.toString('utf8'));
+    const sizes = await page.$$eval('#plot svg text', (texts) => texts.map((t) => parseFloat(getComputedStyle(t).fontSize) * t.ownerSVGElement.getScreenCTM().a));
+    assert.ok(sizes.length > 0 && Math.min(...sizes) >= 11 - 0.01, `labels of ${Math.min(...sizes)} px`);
+    assert.match(await page.textContent('#plot'), /Both axes are logarithmic/);
 });
