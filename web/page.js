@@ -13,7 +13,10 @@ import { programWarnings } from './warnings.js';
 const DEBOUNCE_MS = 250;
 const PROGRESS_AFTER_MS = 300;
 const MAX_LINK_PROGRAM = 32 * 1024;  // longer programs are not put in links
-const LINK_KEY = 'program';
+// A link holds the program compressed (deflate, base64url) under this key;
+// links made with the program as plain text under the old key still open.
+const LINK_KEY = 'z';
+const PLAIN_LINK_KEY = 'program';
 
 const $ = (id) => document.getElementById(id);
 const program = $('program');
@@ -268,33 +271,83 @@ program.addEventListener('input', () => {
     debounce = setTimeout(runEditor, DEBOUNCE_MS);
 });
 
+// Bytes through a compression or decompression stream.
+async function throughStream(bytes, stream) {
+    const out = new Response(new Blob([bytes]).stream().pipeThrough(stream));
+    return new Uint8Array(await out.arrayBuffer());
+}
+
+function base64url(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+        binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+function fromBase64url(text) {
+    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+}
+
+async function linkOf(text) {
+    const base = location.href.split('#')[0];
+    if (text.length > MAX_LINK_PROGRAM)
+        return base;
+    const packed = await throughStream(new TextEncoder().encode(text), new CompressionStream('deflate-raw'));
+    return `${base}#${LINK_KEY}=${base64url(packed)}`;
+}
+
 // The program in the address (for sharing) and in local storage (for a
-// reload or a closed tab).
+// reload or a closed tab). A browser that does not keep it is said once.
+let storageRefused = false;
+let linking = Promise.resolve();
 function remember(text) {
     try {
         localStorage.setItem(storageKey, text);
     } catch {
-        // storage full or off: the address still holds a short program
+        if (!storageRefused)
+            say('This browser does not keep the program (its storage is full or off): copy the link to keep it.');
+        storageRefused = true;
     }
-    const base = location.href.split('#')[0];
-    history.replaceState(null, '', text.length <= MAX_LINK_PROGRAM ? `${base}#${LINK_KEY}=${encodeURIComponent(text)}` : base);
+    // the links are made in order, so that the last one stands
+    linking = linking.then(() => linkOf(text)).then((link) => {
+        if (program.value === text)
+            history.replaceState(null, '', link);
+    });
+    return linking;
 }
 
-function programFromLink() {
+// The program that the address holds, or null.
+async function programFromLink() {
     const hash = location.hash.slice(1);
-    const prefix = `${LINK_KEY}=`;
-    if (!hash.startsWith(prefix))
-        return null;
     try {
-        return decodeURIComponent(hash.slice(prefix.length));
+        if (hash.startsWith(`${LINK_KEY}=`)) {
+            const packed = fromBase64url(hash.slice(LINK_KEY.length + 1));
+            return new TextDecoder().decode(await throughStream(packed, new DecompressionStream('deflate-raw')));
+        }
+        if (hash.startsWith(`${PLAIN_LINK_KEY}=`))
+            return decodeURIComponent(hash.slice(PLAIN_LINK_KEY.length + 1));
     } catch {
-        return null;
+        say('The link does not hold a program that can be read.');
     }
+    return null;
 }
 
 function loadProgram(text) {
     program.value = text;
     remember(text);
+    runEditor();
+}
+
+// Replaces the editor's whole text as one edit, as a paste would, so that
+// Ctrl+Z brings the text before it back; then runs.
+function replaceProgram(text) {
+    program.focus();
+    program.select();
+    if (!document.execCommand('insertText', false, text))
+        program.value = text;
+    clearTimeout(debounce);
+    remember(program.value);
     runEditor();
 }
 
@@ -305,10 +358,42 @@ for (const example of assets.examples) {
     option.textContent = example.name;
     examples.append(option);
 }
-examples.addEventListener('change', () => {
+// The example last loaded, for "Reset to the example".
+let loadedExample = null;
+const resetButton = $('reset-example');
+function chooseExample() {
     const example = assets.examples.find((e) => e.name === examples.value);
-    if (example)
-        loadProgram(example.text);
+    if (!example)
+        return;
+    loadedExample = example;
+    resetButton.disabled = false;
+    replaceProgram(example.text);
+}
+// The arrow keys move through the menu without loading: a choice is a
+// click in the open menu, or Enter.
+let browsingByKeys = false;
+examples.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') {
+        event.preventDefault();
+        browsingByKeys = false;
+        chooseExample();
+    } else if (event.key.startsWith('Arrow') || event.key === 'Home' || event.key === 'End' || event.key.length === 1) {
+        browsingByKeys = true;
+    }
+});
+examples.addEventListener('change', () => {
+    if (browsingByKeys) {
+        say('Press Enter to load the example.');
+        return;
+    }
+    chooseExample();
+});
+examples.addEventListener('pointerdown', () => {
+    browsingByKeys = false;
+});
+resetButton.addEventListener('click', () => {
+    if (loadedExample)
+        replaceProgram(loadedExample.text);
 });
 
 $('file').addEventListener('change', (event) => {
@@ -336,7 +421,7 @@ document.addEventListener('keydown', (event) => {
         stopRun('Cancelled.');
 });
 $('copy-link').addEventListener('click', async () => {
-    remember(program.value);
+    await remember(program.value);
     try {
         await navigator.clipboard.writeText(location.href);
         say(program.value.length <= MAX_LINK_PROGRAM ? 'Link copied.' : 'Link copied, without the program: it is too long for a link.');
@@ -344,11 +429,26 @@ $('copy-link').addEventListener('click', async () => {
         say('The browser did not let the page copy: copy the address bar instead.');
     }
 });
-window.addEventListener('hashchange', () => {
-    const linked = programFromLink();
+window.addEventListener('hashchange', async () => {
+    const linked = await programFromLink();
     if (linked !== null && linked !== program.value)
         loadProgram(linked);
 });
+
+// The page's interface, for tests and for a page that embeds this one.
+window.loopcost = {
+    // replaces the editor's text as a paste would, and runs
+    setProgram(text) {
+        replaceProgram(String(text));
+    },
+    program() {
+        return program.value;
+    },
+    // the main selection, in UTF-16 units of the text
+    selection() {
+        return { from: program.selectionStart, to: program.selectionEnd };
+    },
+};
 
 let stored = null;
 try {
@@ -356,4 +456,6 @@ try {
 } catch {
     stored = null;
 }
-loadProgram(programFromLink() ?? stored ?? assets.examples.find((e) => e.name === assets.first)?.text ?? '');
+programFromLink().then((linked) => {
+    loadProgram(linked ?? stored ?? assets.examples.find((e) => e.name === assets.first)?.text ?? '');
+});

@@ -281,7 +281,7 @@ test('markup in a program is text, typed in or opened from a link', async () => 
 test('a shared link opens its program; a reload keeps what was typed', async () => {
     const text = 'BEGIN LOOP n OP 7 END END';
     await typeProgram(text);
-    assert.match(page.url(), /#program=/);
+    await page.waitForFunction(() => location.hash.startsWith('#z='));
     const other = await context.newPage();
     await other.goto(page.url());
     await other.waitForSelector('#report[data-state=done]');
@@ -290,6 +290,40 @@ test('a shared link opens its program; a reload keeps what was typed', async () 
     await page.goto(pageUrl);
     await page.waitForSelector('#report[data-state=done]');
     assert.equal(await page.$eval('#program', (t) => t.value), text);
+});
+
+test('choosing an example is one edit that Ctrl+Z takes back; the arrow keys only move through the menu', async () => {
+    const mine = 'BEGIN OP 42 END';
+    await typeProgram(mine);
+    await runAndWait(page, () => page.selectOption('#examples', 'list-sum.loop'));
+    const example = programs.find((p) => p.name === 'list-sum.loop');
+    assert.equal(await page.$eval('#program', (t) => t.value), example.bytes.toString('utf8'));
+    await runAndWait(page, async () => {
+        await page.focus('#program');
+        await page.keyboard.press('Control+z');
+        await page.keyboard.press('Control+Enter');
+    });
+    assert.equal(await page.$eval('#program', (t) => t.value), mine);
+    // reset brings the example back after edits
+    await runAndWait(page, () => page.click('#reset-example'));
+    assert.equal(await page.$eval('#program', (t) => t.value), example.bytes.toString('utf8'));
+    // the arrow keys on the menu load nothing until Enter
+    await typeProgram(mine);
+    await page.focus('#examples');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForTimeout(400);
+    assert.equal(await page.$eval('#program', (t) => t.value), mine);
+    await runAndWait(page, () => page.keyboard.press('Enter'));
+    assert.notEqual(await page.$eval('#program', (t) => t.value), mine);
+});
+
+test('the page interface sets the program, reads it and its selection', async () => {
+    const text = 'BEGIN LOOP n OP 1 END END';
+    await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), text));
+    assert.equal(await page.evaluate(() => window.loopcost.program()), text);
+    assert.equal(await page.textContent('#report'), spawnSync(loopcost, [], { input: text }).stdout.toString());
+    await page.$eval('#program', (t) => t.setSelectionRange(6, 12));
+    assert.deepEqual(await page.evaluate(() => window.loopcost.selection()), { from: 6, to: 12 });
 });
 
 test('a long run can be cancelled', async () => {
