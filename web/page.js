@@ -111,6 +111,21 @@ function megabytes(bytes) {
     return `${(bytes / 1e6).toFixed(1)} MB`;
 }
 
+// The report's text, exactly the command's bytes; a report's complexity
+// line, the answer, in an element of its own that wraps, so that it shows
+// whole at any width (the listings keep their lines and scroll).
+function showReport(status, text) {
+    const lineEnd = text.indexOf('\n');
+    if (status !== 0 || lineEnd < 0) {
+        report.textContent = text;
+        return;
+    }
+    const complexity = document.createElement('span');
+    complexity.className = 'complexity';
+    complexity.textContent = text.slice(0, lineEnd + 1);
+    report.replaceChildren(complexity, text.slice(lineEnd + 1));
+}
+
 function finish(done, result, bytes) {
     current = null;
     progress.hidden = true;
@@ -118,7 +133,7 @@ function finish(done, result, bytes) {
     // the last run's tree goes first, so that painting the report does not
     // lay it out again
     $('tree').replaceChildren();
-    report.textContent = result.shown;
+    showReport(result.status, result.shown);
     $('report-note').textContent = result.truncated
         ? `Shown: the first 1 MiB of a ${megabytes(result.reportBytes)} report. The whole report is in the download.`
         : '';

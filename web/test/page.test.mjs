@@ -351,6 +351,14 @@ test('no serious accessibility problem, light or dark, and a phone-sized window'
     await page.setViewportSize({ width: 375, height: 800 });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     assert.ok(overflow <= 0, `wider than the window by ${overflow} px`);
+    // the complexity line, the answer, shows whole at this width
+    await typeProgram('BEGIN ' + 'LOOP n '.repeat(19) + 'OP 1.5 ' + 'END '.repeat(19) + 'OP 2 LOOP n OP 3 END END');
+    const cut = await page.$eval('#report .complexity', (line) => {
+        const box = line.getBoundingClientRect();
+        const panel = line.parentElement.getBoundingClientRect();
+        return box.right - panel.right;
+    });
+    assert.ok(cut <= 0, `the complexity line runs ${cut} px past the report`);
     // the plot drawn at this width: its labels stay readable, and it says
     // that its axes are logarithmic
     await typeProgram(programs.find((p) => p.name === 'list-sum.loop').bytes.toString('utf8'));
