@@ -51,7 +51,8 @@ function layout(root, widths) {
         boxes.push({ node, x, y });
         if (node.kind === 'loop' && node.body) {
             const bx = x + BODY_INDENT;
-            lines.push({ d: `M${x + 8},${y + BOX_HEIGHT} V${y + ROW + BOX_HEIGHT / 2} H${bx}`, arrow: false });
+            // the body is the loop's right link: an arrow, like a list's rest
+            lines.push({ d: `M${x + 8},${y + BOX_HEIGHT} V${y + ROW + BOX_HEIGHT / 2} H${bx - 2}`, arrow: true });
             place(node.body, bx, y + ROW);
         } else if (node.kind === 'list') {
             let cx = x;
