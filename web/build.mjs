@@ -9,7 +9,7 @@ import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const PAGE_MODULES = ['dom.js', 'report.js', 'outcome.js', 'tree.js', 'plot.js', 'source.js', 'explain.js', 'warnings.js', 'page.js'];
+const PAGE_MODULES = ['dom.js', 'report.js', 'outcome.js', 'tree.js', 'plot.js', 'source.js', 'explain.js', 'warnings.js', 'linked.js', 'page.js'];
 const WORKER_MODULES = ['report.js', 'outcome.js', 'wasi.js', 'worker.js'];
 const FIRST_EXAMPLE = 'nested.loop';
 

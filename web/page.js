@@ -9,6 +9,7 @@ import { DRAWN_NODES } from './outcome.js';
 import { noteElement } from './dom.js';
 import { explainMessage } from './explain.js';
 import { programWarnings } from './warnings.js';
+import { createMarker, linkReport, statementAt } from './linked.js';
 
 const DEBOUNCE_MS = 250;
 const PROGRESS_AFTER_MS = 300;
@@ -148,7 +149,8 @@ function finish(done, result, bytes) {
     say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
     $('explain').textContent = result.status === 0 ? '' : explainMessage(result.shown, done.source.kind === 'editor' ? wordsBefore(done.input, result.word) : []) ?? '';
     $('explain').dataset.kind = result.status === 0 ? '' : 'error';
-    shown = { input: done.input, source: done.source, root: null, spans: null };
+    shown = { input: done.input, source: done.source, root: null, spans: null, truncated: result.truncated };
+    marker.mark(null);
     if (result.word && done.source.kind === 'editor' && done.source.text === program.value)
         selectBytes(done.input, result.word);
     // the report is painted first; the tree and the plot come in the next
@@ -177,6 +179,50 @@ function wordsBefore(input, word) {
     return text.split(/[ \t\n\v\f\r]+/).filter((w) => w !== '').slice(-2);
 }
 
+// The statement marked in every view: the one under the mouse or at the
+// keyboard's focus in the tree or the report, else the one at the editor's
+// cursor; none while linking is switched off.
+const marker = createMarker([$('tree'), report]);
+const linkViews = $('link-views');
+let atCursor = null;
+
+function markStatement(id) {
+    marker.mark(linkViews.checked ? id : null);
+}
+
+function nodeIdAt(event) {
+    const element = event.target.closest?.('[data-node]');
+    return element ? element.dataset.node : null;
+}
+
+for (const view of [$('tree'), report]) {
+    view.addEventListener('mouseover', (event) => {
+        const id = nodeIdAt(event);
+        if (id !== null)
+            markStatement(id);
+    });
+    view.addEventListener('focusin', (event) => {
+        const id = nodeIdAt(event);
+        if (id !== null)
+            markStatement(id);
+    });
+    view.addEventListener('mouseleave', () => markStatement(atCursor));
+}
+
+// The statement at the editor's cursor, where the program shown is the
+// editor's text.
+function markAtCursor() {
+    atCursor = null;
+    if (shown && shown.spans && shown.source.kind === 'editor' && shown.source.text === program.value) {
+        const node = statementAt(shown.spans, program.selectionStart);
+        atCursor = node ? String(node.id) : null;
+    }
+    markStatement(atCursor);
+}
+for (const type of ['keyup', 'click', 'select', 'focus'])
+    program.addEventListener(type, markAtCursor);
+linkViews.addEventListener('change', () => markStatement(atCursor));
+
 // The most warnings said at once; the rest are counted.
 const SHOWN_WARNINGS = 5;
 
@@ -193,6 +239,8 @@ function showWarnings(offset) {
     const explain = $('explain');
     explain.textContent = lines.join('\n');
     explain.dataset.kind = warnings.length > 0 ? 'warning' : '';
+    if (document.activeElement === program)
+        markAtCursor();
 }
 
 function showListings(listings, status, offset) {
@@ -211,6 +259,8 @@ function showListings(listings, status, offset) {
         tree.replaceChildren(noteElement('The listings do not agree on the tree; it is not drawn.'));
     } else {
         drawTree(tree, rebuilt.root, listings.nodes - rebuilt.nodes.length, pickStatement);
+        if (rebuilt.complete && !shown.truncated)
+            linkReport(report, report.textContent, rebuilt);
     }
     shown.root = rebuilt.root;
     if (rebuilt.complete && shown.source.kind === 'editor')

@@ -120,13 +120,18 @@ export function treeFromInorder(inorder, limit = Infinity) {
 // The postorder labels of a rebuilt tree, to check it against the listing:
 // a list's statement, then the rest of its list, then the list node.
 export function postorderOf(root) {
+    return postorderNodes(root).map((node) => node.label);
+}
+
+// The nodes of a rebuilt tree in postorder.
+export function postorderNodes(root) {
     const out = [];
     // each item: a node to expand, or a node whose children are done
     const work = root ? [[root, false]] : [];
     while (work.length > 0) {
         const [node, done] = work.pop();
         if (done) {
-            out.push(node.label);
+            out.push(node);
             continue;
         }
         work.push([node, true]);

@@ -207,6 +207,43 @@ test('the tree has one node per listing entry', async () => {
     }
 });
 
+test('every view is linked: a node, its two entries and the cursor mark one statement', async () => {
+    for (const p of programs.filter((q) => q.status === 0 && q.name.endsWith('.loop'))) {
+        await typeProgram(p.bytes.toString('utf8'));
+        // the report's text is still the command's bytes
+        assert.equal(await page.textContent('#report'), p.output.toString('utf8'), p.name);
+        const entries = await page.$$eval('#report [data-entry]', (all) => all.map((e) => ({ listing: e.dataset.listing, node: e.dataset.node, text: e.textContent })));
+        const nodes = await page.$$eval('#tree [data-node]', (all) => all.map((g) => ({ node: g.dataset.node, text: g.textContent })));
+        const labelOf = new Map(nodes.map((n) => [n.node, n.text]));
+        for (const listing of ['postorder', 'inorder']) {
+            const mine = entries.filter((e) => e.listing === listing);
+            assert.equal(mine.length, nodes.length, `${p.name} ${listing}`);
+            assert.equal(new Set(mine.map((e) => e.node)).size, nodes.length, `${p.name}: each node once in ${listing}`);
+            for (const e of mine)
+                assert.equal(e.text, labelOf.get(e.node), `${p.name} ${listing}: entry ${e.text} names node ${e.node}`);
+        }
+        // inorder lists the nodes in the order of their ids
+        assert.deepEqual(entries.filter((e) => e.listing === 'inorder').map((e) => Number(e.node)), nodes.map((_, i) => i).slice(0, nodes.length), p.name);
+        for (const { node } of nodes) {
+            await page.hover(`#tree [data-node="${node}"]`);
+            const linked = await page.$$eval('[data-linked]', (all) => all.map((e) => `${e.dataset.listing ?? 'tree'}:${e.dataset.node}`));
+            assert.deepEqual(linked.sort(), [`inorder:${node}`, `postorder:${node}`, `tree:${node}`].sort(), `${p.name}: hovering node ${node}`);
+        }
+        await page.mouse.move(0, 0);
+    }
+    // the cursor in a statement's words marks it: "OP 4" in the example
+    const example = programs.find((q) => q.name === 'nested.loop').bytes.toString('utf8');
+    await typeProgram(example);
+    const at = example.indexOf('OP 4') + 1;
+    await page.$eval('#program', (t, i) => { t.focus(); t.setSelectionRange(i, i); t.dispatchEvent(new Event('select')); }, at);
+    const marked = await page.$$eval('[data-linked]', (all) => all.map((e) => e.textContent));
+    assert.deepEqual(marked, ['OP-Stmt 4.00', 'OP-Stmt 4.00', 'OP-Stmt 4.00']);
+    // and linking can be switched off
+    await page.uncheck('#link-views');
+    assert.equal(await page.locator('[data-linked]').count(), 0);
+    await page.check('#link-views');
+});
+
 test('clicking a statement selects its words', async () => {
     await typeProgram('BEGIN\n  LOOP n\n    OP 1\n  END\n  OP 2.5\nEND\n');
     await page.click('#tree g.tree-loop');
