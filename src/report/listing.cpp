@@ -358,6 +358,16 @@ struct PostorderWalk {
     NodeIndex latest;
 };
 
+// A step for the chain that starts at `head` on top of the others, the top
+// one told its latest node first; its head is the latest node now.
+HOT_INLINE static void push_step(PostorderWalk* walk, NodeIndex head, bool on_right)
+{
+    walk->top->node = walk->latest;
+    BOUND_CHECK(static_cast<size_t>(walk->top + 1 - steps.items) < walk_room);
+    *++walk->top = WalkStep{head, head, 0, on_right};
+    walk->latest = head;
+}
+
 // A step for each node down the left links from `index`, each on top of
 // the last. A leaf at the bottom is listed at once instead: nothing of its
 // own comes before it.
@@ -369,10 +379,7 @@ HOT_INLINE static void descend_left(const StmtNode* nodes, PostorderWalk* walk, 
             put_entry(place, entry_of(node));
             return;
         }
-        walk->top->node = walk->latest;
-        BOUND_CHECK(static_cast<size_t>(walk->top + 1 - steps.items) < walk_room);
-        *++walk->top = WalkStep{index, index, 0, false};
-        walk->latest = index;
+        push_step(walk, index, false);
         index = node->left;
     }
 }
@@ -397,12 +404,10 @@ PHASE void walk_postorder(NodeIndex root, int64_t* counter)
             const StmtNode* next = node_at(nodes, right);
             if (next->kind == STMTLIST) {
                 walk.top->run++;
+                walk.latest = right;
             } else {
-                walk.top->node = walk.latest;
-                BOUND_CHECK(static_cast<size_t>(walk.top + 1 - base) < walk_room);
-                *++walk.top = WalkStep{right, right, 0, true};
+                push_step(&walk, right, true);
             }
-            walk.latest = right;
             descend_left(nodes, &walk, &place, next->left);
             continue;
         }
