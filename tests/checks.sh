@@ -3,7 +3,8 @@
 #   checks_done LABEL       prints one line, LABEL and the counts, and exits 1
 #                           if any failed
 #   require TOOL PACKAGE    exits with SKIPPED (ctest's skip) when TOOL is not
-#                           installed, saying which package brings it
+#                           installed (no runnable file of that name on the
+#                           PATH), saying which package brings it
 passed=0
 failed=0
 SKIPPED=77
@@ -25,7 +26,9 @@ checks_done() {
 }
 
 require() {
-    command -v "$1" > /dev/null && return
+    # installed: a runnable file on the PATH
+    local path
+    path=$(command -v "$1") && [ -f "$path" ] && [ -x "$path" ] && return
     echo "SKIP: $1 is not installed (apt-get install $2)"
     exit "$SKIPPED"
 }
