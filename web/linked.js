@@ -77,8 +77,13 @@ export function linkReport(report, text, rebuilt) {
 // The marked statement: every element of the views that names its node.
 export function createMarker(views) {
     let marked = [];
+    let markedId = null;
     return {
         mark(id) {
+            // the mouse moves within a node's box: nothing changes
+            if (id === markedId && id !== null)
+                return marked;
+            markedId = id;
             for (const element of marked)
                 delete element.dataset.linked;
             marked = id === null ? [] : views.flatMap((view) => [...view.querySelectorAll(`[data-node="${id}"]`)]);

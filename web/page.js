@@ -147,7 +147,7 @@ function finish(done, result, bytes) {
     const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
     const verdict = result.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
     say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
-    $('explain').textContent = result.status === 0 ? '' : explainMessage(result.shown, done.source.kind === 'editor' ? wordsBefore(done.input, result.word) : []) ?? '';
+    $('explain').textContent = result.status === 0 ? '' : explainMessage(result.shown, done.source.kind === 'editor' && result.word ? wordsBefore(done.source.text, textOffset(done.input, result.word[0])) : []) ?? '';
     $('explain').dataset.kind = result.status === 0 ? '' : 'error';
     shown = { input: done.input, source: done.source, root: null, spans: null, truncated: result.truncated };
     marker.mark(null);
@@ -170,13 +170,16 @@ function finish(done, result, bytes) {
     });
 }
 
-// The two words of the input before the bytes [start, end), as text (an
-// editor's input: a file's bytes went to the worker).
-function wordsBefore(input, word) {
-    if (!word)
-        return [];
-    const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(input.subarray(0, word[0]));
-    return text.split(/[ \t\n\v\f\r]+/).filter((w) => w !== '').slice(-2);
+// Where a byte offset into the editor's input (its text as UTF-8) lies in
+// the text. (A file's bytes went to the worker; they have no text here.)
+function textOffset(input, byteOffset) {
+    return new TextDecoder('utf-8', { ignoreBOM: true }).decode(input.subarray(0, byteOffset)).length;
+}
+
+// The two words of the text before the offset.
+function wordsBefore(text, at) {
+    const before = text.slice(0, at);
+    return wordsOf(before).slice(-2).map(([start, end]) => before.slice(start, end));
 }
 
 // The statement marked in every view: the one under the mouse or at the
@@ -231,7 +234,7 @@ function showWarnings(offset) {
     const text = shown.source.text;
     const headers = new Map();
     shown.spans = statementSpans(shown.root, wordsOf(text), headers);
-    const readUpTo = new TextDecoder('utf-8', { ignoreBOM: true }).decode(shown.input.subarray(0, offset)).length;
+    const readUpTo = textOffset(shown.input, offset);
     const warnings = programWarnings(text, headers, readUpTo);
     const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}`);
     if (warnings.length > SHOWN_WARNINGS)
@@ -291,9 +294,8 @@ function pickStatement(node) {
 // Selects the bytes [start, end) of the input in the editor, which holds
 // the same text: byte offsets become the text's own.
 function selectBytes(input, [start, end]) {
-    const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
-    const from = decoder.decode(input.subarray(0, start)).length;
-    const to = from + decoder.decode(input.subarray(start, end)).length;
+    const from = textOffset(input, start);
+    const to = from + textOffset(input.subarray(start), end - start);
     const caret = program.selectionStart;
     program.setSelectionRange(from, to);
     diagnosticSelection = [from, to, caret];

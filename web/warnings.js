@@ -10,7 +10,9 @@ import { WHITE_SPACE } from './outcome.js';
 // an optional exponent after a digit.
 const PLAIN_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
 
-export function isPlainNumber(word) {
+const NOT_WHITE_SPACE = new RegExp(`[^${WHITE_SPACE}]`);
+
+function isPlainNumber(word) {
     return PLAIN_NUMBER.test(word);
 }
 
@@ -37,9 +39,8 @@ export function programWarnings(text, headers, readUpTo) {
             text: `Line ${lineOf(text, from)}: "${word}" is not a plain decimal number; the ${what} was read as ${read} (${node.label}).`,
         });
     }
-    const rest = text.slice(readUpTo);
-    const skip = rest.length - rest.replace(new RegExp(`^[${WHITE_SPACE}]+`), '').length;
-    if (skip < rest.length) {
+    const skip = text.slice(readUpTo).search(NOT_WHITE_SPACE);
+    if (skip >= 0) {
         const from = readUpTo + skip;
         warnings.push({
             from, to: text.length,
