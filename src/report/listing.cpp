@@ -270,17 +270,25 @@ HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
 //
 //     the step {node: the second Stmtlist, head: LOOP, run: 2}, once A and
 //     B are listed, comes out as "Stmtlist, Stmtlist, LOOP-Stmt1"
+//
+// A deep nest holds a step for each loop, so a step is kept to 12 bytes:
+// the run and the side share one field, in which one add still counts a
+// node (a flag of its own would make a step 16 bytes; a bit field would
+// mask on every count).
 struct WalkStep {
     NodeIndex node;  // the chain's latest node
     NodeIndex head;  // the chain's first node
-    uint32_t run;    // the run of list nodes after the head
-    bool on_right;   // the head hangs on the right of the step below
+    // the run of list nodes after the head, times 2, plus ON_RIGHT when the
+    // head hangs on the right of the step below: one add counts a node
+    uint32_t run_side;
 };
-
+static_assert(sizeof(WalkStep) == 12);
+constexpr uint32_t ON_RIGHT = 1;
+constexpr uint32_t RUN_ONE = 2;
 // A run never outgrows its field, so the walk does not test it: every list
 // node holds a statement, so a tree has at most half as many list nodes as
 // there are indices, index 0 left out.
-static_assert((INDEX_COUNT - 1) / 2 <= UINT32_MAX);
+static_assert((INDEX_COUNT - 1) / 2 * RUN_ONE + ON_RIGHT <= UINT32_MAX);
 
 // The walks' stacks: the postorder walk's steps below its top one, and the
 // inorder walk's path of nodes whose right subtrees are still to come. They
@@ -364,7 +372,7 @@ HOT_INLINE static void push_step(PostorderWalk* walk, NodeIndex head, bool on_ri
 {
     walk->top->node = walk->latest;
     BOUND_CHECK(static_cast<size_t>(walk->top + 1 - steps.items) < walk_room);
-    *++walk->top = WalkStep{head, head, 0, on_right};
+    *++walk->top = WalkStep{head, head, on_right ? ON_RIGHT : 0};
     walk->latest = head;
 }
 
@@ -394,7 +402,7 @@ PHASE void walk_postorder(NodeIndex root, int64_t* counter)
     const StmtNode* nodes = stmt_node(0);
     WalkStep* const base = steps.items;
     PostorderWalk walk = {base, root};
-    *walk.top = WalkStep{root, root, 0, false};
+    *walk.top = WalkStep{root, root, 0};
     descend_left(nodes, &walk, &place, node_at(nodes, root)->left);
     for (;;) {
         NodeIndex right = node_at(nodes, walk.latest)->right;
@@ -403,7 +411,7 @@ PHASE void walk_postorder(NodeIndex root, int64_t* counter)
             // chain when it is a list node
             const StmtNode* next = node_at(nodes, right);
             if (next->kind == STMTLIST) {
-                walk.top->run++;
+                walk.top->run_side += RUN_ONE;
                 walk.latest = right;
             } else {
                 push_step(&walk, right, true);
@@ -416,7 +424,7 @@ PHASE void walk_postorder(NodeIndex root, int64_t* counter)
         WalkStep done;
         do {
             done = *walk.top;
-            put_list_run(&place, done.run);
+            put_list_run(&place, done.run_side / RUN_ONE);
             put_entry(&place, entry_of(node_at(nodes, done.head)));
             if (walk.top == base) {
                 place_close(place);
@@ -424,7 +432,7 @@ PHASE void walk_postorder(NodeIndex root, int64_t* counter)
                 return;
             }
             walk.latest = (--walk.top)->node;
-        } while (done.on_right);
+        } while ((done.run_side & ON_RIGHT) != 0);
     }
 }
 
