@@ -74,8 +74,9 @@ export function linkReport(report, text, rebuilt) {
     return linked;
 }
 
-// The marked statement: every element of the views that names its node.
-export function createMarker(views) {
+// The marked statement: every element of the views that names its node;
+// onMark(id or null) marks it in what the views do not hold (the editor).
+export function createMarker(views, onMark) {
     let marked = [];
     let markedId = null;
     return {
@@ -84,6 +85,7 @@ export function createMarker(views) {
             if (id === markedId && id !== null)
                 return marked;
             markedId = id;
+            onMark(id);
             for (const element of marked)
                 delete element.dataset.linked;
             marked = id === null ? [] : views.flatMap((view) => [...view.querySelectorAll(`[data-node="${id}"]`)]);

@@ -10,8 +10,12 @@ import { noteElement } from './dom.js';
 import { explainMessage } from './explain.js';
 import { programWarnings } from './warnings.js';
 import { createMarker, linkReport, statementAt } from './linked.js';
+import {
+    createEditor, editorSelection, editorText, loadText, markLinked, markPair, replaceText, selectRange,
+    showDiagnostics,
+} from './editor.js';
 
-const DEBOUNCE_MS = 250;
+const DEBOUNCE_MS = 150;
 const PROGRESS_AFTER_MS = 300;
 const MAX_LINK_PROGRAM = 32 * 1024;  // longer programs are not put in links
 // A link holds the program compressed (deflate, base64url) under this key;
@@ -20,7 +24,6 @@ const LINK_KEY = 'z';
 const PLAIN_LINK_KEY = 'program';
 
 const $ = (id) => document.getElementById(id);
-const program = $('program');
 const report = $('report');
 const statusLine = $('status');
 const progress = $('progress');
@@ -29,16 +32,40 @@ const download = $('download');
 const storageKey = `loopcost:${location.href.split('#')[0]}`;
 
 const assets = JSON.parse($('assets').textContent);
-const moduleBytes = Uint8Array.from(atob(assets.module), (c) => c.charCodeAt(0));
+// the analyser's module, deflated; the worker inflates it
+const deflatedModule = Uint8Array.from(atob(assets.module), (c) => c.charCodeAt(0));
 const workerUrl = URL.createObjectURL(new Blob([assets.worker], { type: 'text/javascript' }));
 
 let worker = null;
 let runCount = 0;
 let current = null;      // the run in progress: {id, input, source, started}
-let shown = null;        // the run shown: {input, source, spans}
+let shown = null;        // the run shown: {input, source, root, spans, byId}
 let debounce = 0;
-let diagnosticSelection = null;  // [start, end, caret] set by a diagnostic
 let downloadUrl = null;
+// Counts the editor's edits: a run of the editor's text knows the edit
+// that it ran, so the page can tell whether the text is still that one.
+let edits = 0;
+
+const editor = createEditor($('program'), {
+    label: 'Program',
+    describedBy: 'keys',
+    onEdit() {
+        edits++;
+        clearTimeout(debounce);
+        debounce = setTimeout(runEditor, DEBOUNCE_MS);
+    },
+    onCursor: () => markAtCursor(),
+    onRun: () => runEditor(),
+    onHover(position) {
+        const node = position === null ? null : nodeAtPosition(position);
+        markStatement(node ? String(node.id) : atCursor);
+    },
+});
+
+// Whether the run shown is of the editor's text as it stands.
+function showsEditor() {
+    return shown !== null && shown.source.kind === 'editor' && shown.source.edit === edits;
+}
 
 function say(text) {
     statusLine.textContent = text;
@@ -46,7 +73,7 @@ function say(text) {
 
 function startWorker() {
     worker = new Worker(workerUrl);
-    worker.postMessage({ moduleBytes });
+    worker.postMessage({ deflatedModule });
     worker.onmessage = (event) => {
         const { id, progress: part, result, report: buffer, reportLength } = event.data;
         if (!current || id !== current.id)
@@ -99,13 +126,37 @@ function stopRun(message) {
 }
 
 function runEditor() {
-    run(new TextEncoder().encode(program.value), { kind: 'editor', text: program.value });
+    const text = editorText(editor);
+    remember(text);
+    run(new TextEncoder().encode(text), { kind: 'editor', text, edit: edits });
+}
+
+// A file opened or dropped goes into the editor when it is text of at most
+// EDITOR_MAX_BYTES (its bytes, as UTF-8, are the editor's); a larger one,
+// or one that is not UTF-8, runs as a file.
+const EDITOR_MAX_BYTES = 2 * 1024 * 1024;
+
+function editorTextOf(bytes) {
+    if (bytes.length > EDITOR_MAX_BYTES)
+        return null;
+    try {
+        return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
+    } catch {
+        return null;
+    }
 }
 
 function runFile(file) {
     performance.mark('file-chosen');
     say(`Reading ${file.name}…`);
-    file.arrayBuffer().then((buffer) => run(new Uint8Array(buffer), { kind: 'file', name: file.name }));
+    file.arrayBuffer().then((buffer) => {
+        const bytes = new Uint8Array(buffer);
+        const text = editorTextOf(bytes);
+        if (text === null)
+            run(bytes, { kind: 'file', name: file.name });
+        else
+            replaceProgram(text);
+    });
 }
 
 function megabytes(bytes) {
@@ -134,6 +185,7 @@ function finish(done, result, bytes) {
     // the last run's tree goes first, so that painting the report does not
     // lay it out again
     $('tree').replaceChildren();
+    treeView = null;
     showReport(result.status, result.shown);
     $('report-note').textContent = result.truncated
         ? `Shown: the first 1 MiB of a ${megabytes(result.reportBytes)} report. The whole report is in the download.`
@@ -147,12 +199,10 @@ function finish(done, result, bytes) {
     const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
     const verdict = result.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
     say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
-    $('explain').textContent = result.status === 0 ? '' : explainMessage(result.shown, done.source.kind === 'editor' && result.word ? wordsBefore(done.source.text, textOffset(done.input, result.word[0])) : []) ?? '';
-    $('explain').dataset.kind = result.status === 0 ? '' : 'error';
-    shown = { input: done.input, source: done.source, root: null, spans: null, truncated: result.truncated };
+    shown = { input: done.input, source: done.source, root: null, spans: null, byId: null, truncated: result.truncated };
     marker.mark(null);
-    if (result.word && done.source.kind === 'editor' && done.source.text === program.value)
-        selectBytes(done.input, result.word);
+    markPair(editor, []);
+    showMessage(result, done);
     // the report is painted first; the tree and the plot come in the next
     // task, unless another run has begun by then
     const fromFile = done.source.kind === 'file';
@@ -182,15 +232,61 @@ function wordsBefore(text, at) {
     return wordsOf(before).slice(-2).map(([start, end]) => before.slice(start, end));
 }
 
+function lineAt(text, at) {
+    let line = 1;
+    for (let i = text.indexOf('\n'); i >= 0 && i < at; i = text.indexOf('\n', i + 1))
+        line++;
+    return line;
+}
+
+// A run without a report: its message and what it means, in the line
+// below the editor and, for the editor's text, underlined at its word (at
+// the end of the program for a diagnostic there). A report clears both.
+function showMessage(result, done) {
+    const explain = $('explain');
+    const ofEditor = done.source.kind === 'editor' && done.source.edit === edits;
+    if (result.status === 0) {
+        explain.textContent = '';
+        explain.dataset.kind = '';
+        if (ofEditor)
+            showDiagnostics(editor, []);
+        return;
+    }
+    const message = result.shown.trim();
+    let where = null;
+    if (ofEditor && result.word) {
+        const from = textOffset(done.input, result.word[0]);
+        where = [from, from + textOffset(done.input.subarray(result.word[0]), result.word[1] - result.word[0])];
+    }
+    const meaning = explainMessage(result.shown, where ? wordsBefore(done.source.text, where[0]) : []);
+    const line = where ? `Line ${lineAt(done.source.text, where[0])}: ` : '';
+    explain.textContent = `${line}${message}${meaning ? `\n${meaning}` : ''}`;
+    explain.dataset.kind = 'error';
+    if (ofEditor)
+        showDiagnostics(editor, where ? [{ from: where[0], to: where[1], severity: 'error', message: meaning ? `${message} ${meaning}` : message }] : []);
+}
+
 // The statement marked in every view: the one under the mouse or at the
 // keyboard's focus in the tree or the report, else the one at the editor's
 // cursor; none while linking is switched off.
-const marker = createMarker([$('tree'), report]);
+const marker = createMarker([$('tree'), report], (id) => {
+    const span = id === null || !showsEditor() ? null : shown.spans?.get(shown.byId.get(id));
+    markLinked(editor, span ? [span] : []);
+    // marked from another view: its node into the tree's panel
+    if (id !== null && !$('tree').matches(':hover'))
+        treeView?.reveal(id);
+});
 const linkViews = $('link-views');
 let atCursor = null;
 
 function markStatement(id) {
     marker.mark(linkViews.checked ? id : null);
+}
+
+// The innermost statement at a position of the editor's text, where the
+// run shown is of that text.
+function nodeAtPosition(position) {
+    return showsEditor() && shown.spans ? statementAt(shown.spans, position) : null;
 }
 
 function nodeIdAt(event) {
@@ -212,18 +308,19 @@ for (const view of [$('tree'), report]) {
     view.addEventListener('mouseleave', () => markStatement(atCursor));
 }
 
-// The statement at the editor's cursor, where the program shown is the
-// editor's text.
+// The statement at the editor's cursor, and the LOOP and END of the
+// innermost loop around it, where the program shown is the editor's text.
 function markAtCursor() {
-    atCursor = null;
-    if (shown && shown.spans && shown.source.kind === 'editor' && shown.source.text === program.value) {
-        const node = statementAt(shown.spans, program.selectionStart);
-        atCursor = node ? String(node.id) : null;
-    }
+    const position = editorSelection(editor).to;
+    const node = nodeAtPosition(position);
+    atCursor = node ? String(node.id) : null;
     markStatement(atCursor);
+    let loop = node;
+    while (loop && loop.kind !== 'loop')
+        loop = shown.parents.get(loop);
+    const span = loop ? shown.spans.get(loop) : null;
+    markPair(editor, span ? [[span[0], span[0] + 'LOOP'.length], [span[1] - 'END'.length, span[1]]] : []);
 }
-for (const type of ['keyup', 'click', 'select', 'focus'])
-    program.addEventListener(type, markAtCursor);
 linkViews.addEventListener('change', () => markStatement(atCursor));
 
 // The most warnings said at once; the rest are counted.
@@ -232,8 +329,7 @@ const SHOWN_WARNINGS = 5;
 // Warnings about the program shown, which gave a report: under the editor.
 function showWarnings(offset) {
     const text = shown.source.text;
-    const headers = new Map();
-    shown.spans = statementSpans(shown.root, wordsOf(text), headers);
+    const headers = lineUpWords();
     const readUpTo = textOffset(shown.input, offset);
     const warnings = programWarnings(text, headers, readUpTo);
     const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}`);
@@ -242,8 +338,35 @@ function showWarnings(offset) {
     const explain = $('explain');
     explain.textContent = lines.join('\n');
     explain.dataset.kind = warnings.length > 0 ? 'warning' : '';
-    if (document.activeElement === program)
+    if (showsEditor()) {
+        showDiagnostics(editor, warnings.map((w) => ({ from: w.from, to: w.to, severity: 'warning', message: w.text })));
         markAtCursor();
+    }
+}
+
+// Lines the tree shown up with the editor's words: each statement's words
+// (shown.spans), its node by id and its enclosing loop. Returns each
+// statement's count or cost word.
+function lineUpWords() {
+    const headers = new Map();
+    shown.spans = statementSpans(shown.root, wordsOf(shown.source.text), headers);
+    shown.byId = new Map([...shown.spans.keys()].map((node) => [String(node.id), node]));
+    shown.parents = parentsOf(shown.spans.keys());
+    return headers;
+}
+
+// Each statement's enclosing statement (a loop), by the tree's links.
+function parentsOf(statements) {
+    const parents = new Map();
+    for (const node of statements) {
+        if (node.kind !== 'loop')
+            continue;
+        for (let list = node.body; list; list = list.rest) {
+            if (list.stmt)
+                parents.set(list.stmt, node);
+        }
+    }
+    return parents;
 }
 
 function showListings(listings, status, offset) {
@@ -261,15 +384,28 @@ function showListings(listings, status, offset) {
     if (rebuilt.complete && listings.postorder && postorderOf(rebuilt.root).join('\n') !== listings.postorder.join('\n')) {
         tree.replaceChildren(noteElement('The listings do not agree on the tree; it is not drawn.'));
     } else {
-        drawTree(tree, rebuilt.root, listings.nodes - rebuilt.nodes.length, pickStatement);
+        shown.notDrawn = listings.nodes - rebuilt.nodes.length;
+        treeView = drawTree(tree, rebuilt.root, shown.notDrawn, pickStatement, binaryTree.checked);
         if (rebuilt.complete && !shown.truncated)
             linkReport(report, report.textContent, rebuilt);
     }
     shown.root = rebuilt.root;
-    if (rebuilt.complete && shown.source.kind === 'editor')
+    if (rebuilt.complete && showsEditor())
         showWarnings(offset);
     drawPlot(plot, complexityTerms(listings.complexity));
 }
+
+// The tree's drawing: fitted, zoomed, and redrawn in the other shape.
+let treeView = null;
+const binaryTree = $('tree-binary');
+binaryTree.addEventListener('change', () => {
+    if (shown?.root)
+        treeView = drawTree($('tree'), shown.root, shown.notDrawn, pickStatement, binaryTree.checked);
+    markStatement(atCursor);
+});
+$('tree-fit').addEventListener('click', () => treeView?.fit());
+$('tree-zoom-in').addEventListener('click', () => treeView?.zoom(1.25));
+$('tree-zoom-out').addEventListener('click', () => treeView?.zoom(0.8));
 
 // A statement picked in the tree: its words selected in the editor.
 function pickStatement(node) {
@@ -277,66 +413,19 @@ function pickStatement(node) {
         say('Its words are in the file, not in the editor.');
         return;
     }
-    if (shown.source.text !== program.value) {
+    if (!showsEditor()) {
         say('The program has changed since this tree was drawn.');
         return;
     }
     // lined up with the words when first asked for
-    shown.spans ??= statementSpans(shown.root, wordsOf(shown.source.text));
+    if (!shown.spans)
+        lineUpWords();
     const span = shown.spans.get(node);
     if (!span)
         return;
-    program.focus();
-    program.setSelectionRange(span[0], span[1]);
-    scrollToSelection();
+    editor.focus();
+    selectRange(editor, span[0], span[1]);
 }
-
-// Selects the bytes [start, end) of the input in the editor, which holds
-// the same text: byte offsets become the text's own.
-function selectBytes(input, [start, end]) {
-    const from = textOffset(input, start);
-    const to = from + textOffset(input.subarray(start), end - start);
-    const caret = program.selectionStart;
-    program.setSelectionRange(from, to);
-    diagnosticSelection = [from, to, caret];
-    scrollToSelection();
-}
-
-// Brings the selection into the editor's view (its lines do not wrap).
-function scrollToSelection() {
-    const before = program.value.slice(0, program.selectionStart);
-    const line = before.split('\n').length - 1;
-    const column = before.length - before.lastIndexOf('\n') - 1;
-    const style = getComputedStyle(program);
-    const lineHeight = parseFloat(style.lineHeight) || 18;
-    const charWidth = parseFloat(style.fontSize) * 0.6;
-    program.scrollTop = Math.max(0, (line - 2) * lineHeight);
-    program.scrollLeft = Math.max(0, column * charWidth - program.clientWidth / 2);
-}
-
-// A key that edits, pressed while the diagnostic's selection stands: the
-// edit goes where the caret was, not over the word.
-program.addEventListener('keydown', (event) => {
-    if ((event.ctrlKey || event.metaKey) && event.key === 'Enter') {
-        event.preventDefault();
-        runEditor();
-        return;
-    }
-    const edits = event.key.length === 1 || event.key === 'Backspace' || event.key === 'Delete' || event.key === 'Enter';
-    if (diagnosticSelection && edits && !event.ctrlKey && !event.metaKey) {
-        const [from, to, caret] = diagnosticSelection;
-        if (program.selectionStart === from && program.selectionEnd === to && caret !== null)
-            program.setSelectionRange(caret, caret);
-    }
-    diagnosticSelection = null;
-});
-
-program.addEventListener('input', () => {
-    diagnosticSelection = null;
-    remember(program.value);
-    clearTimeout(debounce);
-    debounce = setTimeout(runEditor, DEBOUNCE_MS);
-});
 
 // Bytes through a compression or decompression stream.
 async function throughStream(bytes, stream) {
@@ -378,7 +467,7 @@ function remember(text) {
     }
     // the links are made in order, so that the last one stands
     linking = linking.then(() => linkOf(text)).then((link) => {
-        if (program.value === text)
+        if (editorText(editor) === text)
             history.replaceState(null, '', link);
     });
     return linking;
@@ -400,21 +489,16 @@ async function programFromLink() {
     return null;
 }
 
+// The program the page opens with: not an edit to undo.
 function loadProgram(text) {
-    program.value = text;
-    remember(text);
+    loadText(editor, text);
     runEditor();
 }
 
 // Replaces the editor's whole text as one edit, as a paste would, so that
 // Ctrl+Z brings the text before it back; then runs.
 function replaceProgram(text) {
-    program.focus();
-    program.select();
-    if (!document.execCommand('insertText', false, text))
-        program.value = text;
-    clearTimeout(debounce);
-    remember(program.value);
+    replaceText(editor, text);
     runEditor();
 }
 
@@ -484,22 +568,30 @@ document.addEventListener('drop', (event) => {
 $('run').addEventListener('click', runEditor);
 cancelButton.addEventListener('click', () => current && stopRun('Cancelled.'));
 document.addEventListener('keydown', (event) => {
+    if (event.defaultPrevented)
+        return;
     if (event.key === 'Escape' && current)
         stopRun('Cancelled.');
+    // Ctrl+Enter runs from anywhere (the editor handles its own)
+    if ((event.ctrlKey || event.metaKey) && event.key === 'Enter') {
+        event.preventDefault();
+        runEditor();
+    }
 });
 $('copy-link').addEventListener('click', async () => {
-    await remember(program.value);
+    const text = editorText(editor);
+    await remember(text);
     try {
         await navigator.clipboard.writeText(location.href);
-        say(program.value.length <= MAX_LINK_PROGRAM ? 'Link copied.' : 'Link copied, without the program: it is too long for a link.');
+        say(text.length <= MAX_LINK_PROGRAM ? 'Link copied.' : 'Link copied, without the program: it is too long for a link.');
     } catch {
         say('The browser did not let the page copy: copy the address bar instead.');
     }
 });
 window.addEventListener('hashchange', async () => {
     const linked = await programFromLink();
-    if (linked !== null && linked !== program.value)
-        loadProgram(linked);
+    if (linked !== null && linked !== editorText(editor))
+        replaceProgram(linked);
 });
 
 // The page's interface, for tests and for a page that embeds this one.
@@ -509,11 +601,11 @@ window.loopcost = {
         replaceProgram(String(text));
     },
     program() {
-        return program.value;
+        return editorText(editor);
     },
     // the main selection, in UTF-16 units of the text
     selection() {
-        return { from: program.selectionStart, to: program.selectionEnd };
+        return editorSelection(editor);
     },
 };
 

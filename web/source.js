@@ -6,6 +6,26 @@ import { WHITE_SPACE } from './outcome.js';
 
 const WORD = new RegExp(`[^${WHITE_SPACE}]+`, 'g');
 
+// A plain decimal number: an optional sign, digits with an optional point,
+// an optional exponent after a digit. The reader takes any other word
+// after LOOP or OP as a number too (as much of it as forms one, else 0).
+const PLAIN_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+const KEYWORDS = new Set(['BEGIN', 'END', 'LOOP', 'OP']);
+
+export function isPlainNumber(word) {
+    return PLAIN_NUMBER.test(word);
+}
+
+// A word's class, for its colour: 'keyword', 'n', 'number' or
+// 'not-number' (any other word, which the reader still takes as a number).
+export function wordClass(word) {
+    if (KEYWORDS.has(word))
+        return 'keyword';
+    if (word === 'n')
+        return 'n';
+    return isPlainNumber(word) ? 'number' : 'not-number';
+}
+
 export function wordsOf(text) {
     return Array.from(text.matchAll(WORD), (m) => [m.index, m.index + m[0].length]);
 }

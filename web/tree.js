@@ -1,17 +1,30 @@
-// The statement tree drawn as the README draws it: a list as a chain of
-// Stmtlist nodes to the right, each statement below its Stmtlist, a loop's
-// body hanging below the loop.
+// The statement tree, drawn in one of two shapes: as the README draws it (a
+// list as a chain of Stmtlist nodes to the right, each statement below its
+// Stmtlist, a loop's body hanging below the loop), or as the binary tree
+// that the walks see (left child down-left, right child down-right). The
+// drawing is fitted to its panel, and panned and zoomed there.
 import { noteElement, svgElement } from './dom.js';
 
 const CHAR_WIDTH = 7.8;  // the drawing's monospace font at 13 px
-const BOX_PAD = 6;
+const FONT_PX = 13;
+const BOX_PAD = 5;
 const BOX_HEIGHT = 22;
 const TEXT_BASELINE = 15;  // the label's baseline in its box
 const ROW = 46;           // from one level to the next
-const GAP = 26;           // between two cells of a list
+const GAP = 18;           // between two cells of a list
 const STATEMENT_INDENT = 14;
 const BODY_INDENT = 22;
+const BINARY_GAP = 10;    // between two columns of the binary tree
 const MARGIN = 8;
+// The drawing opens fitted to its panel only if its labels stay this large.
+const MIN_FIT_LABEL_PX = 9;
+const MIN_SCALE = 0.05;
+const MAX_SCALE = 4;
+const ZOOM_STEP = 1.25;
+const PAN_STEP = 60;      // an arrow key's pan, in the panel's pixels
+const DRAG_START_PX = 4;  // a press that moves less is a click
+// The panel's height: the drawing's, up to this.
+const MAX_PANEL_PX = 416;
 
 function boxWidth(node) {
     return node.label.length * CHAR_WIDTH + 2 * BOX_PAD;
@@ -41,8 +54,11 @@ function widthOf(node, widths) {
     return widths.get(node);
 }
 
-// Places every node: {node, x, y} and the lines between them.
-function layout(root, widths) {
+// The README's shape: every node placed, {node, x, y}, the lines between
+// them (a right link drawn as an arrow), and the drawing's size.
+function chainLayout(root) {
+    const widths = new Map();
+    const width = widthOf(root, widths) + 2 * MARGIN;
     const boxes = [];
     const lines = [];
     let bottom = 0;
@@ -74,34 +90,95 @@ function layout(root, widths) {
         }
     };
     place(root, MARGIN, MARGIN);
-    return { boxes, lines, bottom };
+    return { boxes, lines, width, height: bottom + MARGIN };
+}
+
+// A node's two links as the walks see them: a list's statement on the
+// left and the rest of its list on the right, a loop's body on the right.
+function leftOf(node) {
+    return node.kind === 'list' ? node.stmt : null;
+}
+function rightOf(node) {
+    return node.kind === 'list' ? node.rest : node.kind === 'loop' ? node.body : null;
+}
+
+// The binary tree: each node in a column of its own in inorder (so that the
+// inorder listing reads left to right), one row a level. The walk is a loop
+// with a stack of the nodes whose left subtree is being placed, and their
+// levels, since a list's chain makes the tree as deep as it is long.
+function binaryLayout(root) {
+    const boxes = [];
+    const lines = [];
+    const placed = new Map();
+    let x = MARGIN;
+    let bottom = 0;
+    const stack = [];
+    let node = root;
+    let level = 0;
+    while (node || stack.length > 0) {
+        for (; node; node = leftOf(node), level++)
+            stack.push([node, level]);
+        [node, level] = stack.pop();
+        const y = MARGIN + level * ROW;
+        const box = { node, x, y };
+        boxes.push(box);
+        placed.set(node, box);
+        bottom = Math.max(bottom, y + BOX_HEIGHT);
+        x += boxWidth(node) + BINARY_GAP;
+        node = rightOf(node);
+        level++;
+    }
+    for (const { node: parent, x: px, y: py } of boxes) {
+        const from = `M${px + boxWidth(parent) / 2},${py + BOX_HEIGHT}`;
+        for (const [child, arrow] of [[leftOf(parent), false], [rightOf(parent), true]]) {
+            if (!child)
+                continue;
+            const to = placed.get(child);
+            lines.push({ d: `${from} L${to.x + boxWidth(child) / 2},${to.y - (arrow ? 2 : 0)}`, arrow });
+        }
+    }
+    return { boxes, lines, width: x - BINARY_GAP + MARGIN, height: bottom + MARGIN };
+}
+
+// The view of the drawing in its panel: a scale and the drawing's offset,
+// in the panel's pixels.
+function clampScale(scale) {
+    return Math.min(MAX_SCALE, Math.max(MIN_SCALE, scale));
 }
 
 // Draws the tree into the container. `notDrawn` nodes of the whole tree are
 // left out (said below the drawing); onPick(node) is called when a
-// statement is clicked or chosen with the keyboard.
-export function drawTree(container, root, notDrawn, onPick) {
+// statement is clicked or chosen with the keyboard; `binary` picks the
+// binary tree's shape. Returns the drawing's controls: fit(), zoom(factor),
+// reveal(id) brings a node into the panel; null for no tree.
+export function drawTree(container, root, notDrawn, onPick, binary = false) {
     container.replaceChildren();
     if (!root)
-        return;
-    const widths = new Map();
-    const width = widthOf(root, widths) + 2 * MARGIN;
-    const { boxes, lines, bottom } = layout(root, widths);
+        return null;
+    const { boxes, lines, width, height } = binary ? binaryLayout(root) : chainLayout(root);
+    const panelWidth = Math.max(1, container.clientWidth);
+    const fitScale = Math.min(1, panelWidth / width, MAX_PANEL_PX / height);
+    // fitted where the labels stay readable, else at full size
+    const opensAt = fitScale * FONT_PX >= MIN_FIT_LABEL_PX ? fitScale : 1;
+    const panelHeight = Math.min(MAX_PANEL_PX, Math.ceil(height * opensAt));
     const svg = svgElement('svg', {
-        width, height: bottom + MARGIN, viewBox: `0 0 ${width} ${bottom + MARGIN}`,
-        role: 'group', 'aria-label': 'Statement tree',
+        width: '100%', height: panelHeight,
+        role: 'group', 'aria-label': `Statement tree${binary ? ', as a binary tree' : ''}`,
     });
     const defs = svgElement('defs');
     const marker = svgElement('marker', { id: 'arrow', viewBox: '0 0 8 8', refX: 7, refY: 4, markerWidth: 7, markerHeight: 7, orient: 'auto' });
     marker.append(svgElement('path', { d: 'M0,0 L8,4 L0,8 z', class: 'tree-arrow' }));
     defs.append(marker);
     svg.append(defs);
+    // the drawing, in its own coordinates: [0, width] × [0, height]
+    const drawing = svgElement('g', { class: 'tree-drawing', 'data-width': width, 'data-height': height });
     for (const line of lines) {
         const attributes = { d: line.d, class: 'tree-link' };
         if (line.arrow)
             attributes['marker-end'] = 'url(#arrow)';
-        svg.append(svgElement('path', attributes));
+        drawing.append(svgElement('path', attributes));
     }
+    const byId = new Map();
     for (const { node, x, y } of boxes) {
         const statement = node.kind !== 'list';
         const group = svgElement('g', { 'data-node': node.id, class: `tree-node tree-${node.kind}`, transform: `translate(${x},${y})` });
@@ -112,25 +189,145 @@ export function drawTree(container, root, notDrawn, onPick) {
         }
         group.append(svgElement('rect', { width: boxWidth(node), height: BOX_HEIGHT, rx: 4 }));
         group.append(svgElement('text', { x: BOX_PAD, y: TEXT_BASELINE }, node.label));
-        svg.append(group);
+        drawing.append(group);
+        byId.set(String(node.id), { node, x, y });
     }
-    // one listener for every statement: the group that was clicked or
-    // chosen with Enter or the space bar
-    const byId = new Map(boxes.map(({ node }) => [String(node.id), node]));
-    const pick = (event) => {
-        const group = event.target.closest('g[tabindex]');
-        if (group)
-            onPick(byId.get(group.dataset.node));
-    };
-    svg.addEventListener('click', pick);
-    svg.addEventListener('keydown', (event) => {
-        if (event.key === 'Enter' || event.key === ' ') {
-            event.preventDefault();
-            pick(event);
-        }
-    });
+    svg.append(drawing);
     container.append(svg);
     if (notDrawn > 0) {
         container.append(noteElement(`The top of the tree: ${notDrawn.toLocaleString('en')} more nodes are not drawn.`));
     }
+
+    const view = { scale: opensAt, x: 0, y: 0 };
+    const show = () => drawing.setAttribute('transform', `translate(${view.x},${view.y}) scale(${view.scale})`);
+    const panel = () => ({ w: svg.clientWidth || panelWidth, h: svg.clientHeight || panelHeight });
+    const fit = () => {
+        const { w, h } = panel();
+        view.scale = clampScale(Math.min(1, w / width, h / height));
+        view.x = (w - width * view.scale) / 2;
+        view.y = 0;
+        show();
+    };
+    // zooms by `factor` about the panel's point (px, py)
+    const zoom = (factor, px = panel().w / 2, py = panel().h / 2) => {
+        const scale = clampScale(view.scale * factor);
+        view.x = px - (px - view.x) * (scale / view.scale);
+        view.y = py - (py - view.y) * (scale / view.scale);
+        view.scale = scale;
+        show();
+    };
+    const pan = (dx, dy) => {
+        view.x += dx;
+        view.y += dy;
+        show();
+    };
+    // brings a node's box into the panel, centred, if it is not all there
+    const reveal = (id) => {
+        const box = byId.get(String(id));
+        if (!box)
+            return;
+        const { w, h } = panel();
+        const left = view.x + box.x * view.scale;
+        const top = view.y + box.y * view.scale;
+        const right = left + boxWidth(box.node) * view.scale;
+        const bottom = top + BOX_HEIGHT * view.scale;
+        if (left >= 0 && top >= 0 && right <= w && bottom <= h)
+            return;
+        pan(w / 2 - (left + right) / 2, h / 2 - (top + bottom) / 2);
+    };
+    // opened at full size around the root, which is the first box drawn
+    // in the README's shape and the one in inorder place in the binary one
+    if (opensAt === 1 && fitScale < 1) {
+        view.x = Math.min(0, panelWidth / 2 - (byId.get(String(root.id)).x + boxWidth(root) / 2));
+        view.y = 0;
+    } else {
+        view.x = (panelWidth - width * view.scale) / 2;
+    }
+    show();
+
+    // one listener for every statement: the group that was clicked or
+    // chosen with Enter or the space bar
+    const pick = (event) => {
+        const group = event.target.closest('g[tabindex]');
+        if (group)
+            onPick(byId.get(group.dataset.node).node);
+    };
+    // dragging pans; two pointers pinch; a press that hardly moves clicks
+    const pointers = new Map();
+    let dragged = false;
+    let pinch = null;
+    svg.addEventListener('pointerdown', (event) => {
+        pointers.set(event.pointerId, { x: event.clientX, y: event.clientY, startX: event.clientX, startY: event.clientY });
+        dragged = false;
+        pinch = null;
+    });
+    svg.addEventListener('pointermove', (event) => {
+        const pointer = pointers.get(event.pointerId);
+        if (!pointer)
+            return;
+        if (pointers.size === 2) {
+            const [a, b] = [...pointers.values()];
+            const before = Math.hypot(a.x - b.x, a.y - b.y);
+            pointer.x = event.clientX;
+            pointer.y = event.clientY;
+            const after = Math.hypot(a.x - b.x, a.y - b.y);
+            const rect = svg.getBoundingClientRect();
+            if (before > 0)
+                zoom(after / before, (a.x + b.x) / 2 - rect.left, (a.y + b.y) / 2 - rect.top);
+            pinch = true;
+            dragged = true;
+            return;
+        }
+        if (!dragged && Math.hypot(event.clientX - pointer.startX, event.clientY - pointer.startY) < DRAG_START_PX)
+            return;
+        if (!dragged)
+            svg.setPointerCapture(event.pointerId);
+        dragged = true;
+        pan(event.clientX - pointer.x, event.clientY - pointer.y);
+        pointer.x = event.clientX;
+        pointer.y = event.clientY;
+    });
+    const release = (event) => {
+        pointers.delete(event.pointerId);
+        if (pinch && pointers.size < 2)
+            pinch = null;
+    };
+    svg.addEventListener('pointerup', release);
+    svg.addEventListener('pointercancel', release);
+    svg.addEventListener('click', (event) => {
+        if (!dragged)
+            pick(event);
+        dragged = false;
+    });
+    svg.addEventListener('wheel', (event) => {
+        event.preventDefault();
+        const rect = svg.getBoundingClientRect();
+        zoom(Math.exp(-event.deltaY / 300), event.clientX - rect.left, event.clientY - rect.top);
+    }, { passive: false });
+    container.onkeydown = (event) => {
+        if (event.ctrlKey || event.metaKey || event.altKey)
+            return;
+        const keys = {
+            '+': () => zoom(ZOOM_STEP), '=': () => zoom(ZOOM_STEP), '-': () => zoom(1 / ZOOM_STEP), '0': fit,
+            ArrowLeft: () => pan(PAN_STEP, 0), ArrowRight: () => pan(-PAN_STEP, 0),
+            ArrowUp: () => pan(0, PAN_STEP), ArrowDown: () => pan(0, -PAN_STEP),
+        };
+        if ((event.key === 'Enter' || event.key === ' ') && event.target.closest('g[tabindex]')) {
+            event.preventDefault();
+            pick(event);
+        } else if (keys[event.key]) {
+            event.preventDefault();
+            keys[event.key]();
+        }
+    };
+    // a node focused with Tab: into the panel (the panel itself does not
+    // scroll: the drawing moves in it)
+    svg.addEventListener('focusin', (event) => {
+        container.scrollTop = 0;
+        container.scrollLeft = 0;
+        const group = event.target.closest('[data-node]');
+        if (group)
+            reveal(group.dataset.node);
+    });
+    return { fit, zoom, reveal };
 }

@@ -5,16 +5,9 @@
 // read. What a word was read as comes from its node's label, the
 // analyser's own; the words are only classified here, never converted.
 import { WHITE_SPACE } from './outcome.js';
-
-// A plain decimal number: an optional sign, digits with an optional point,
-// an optional exponent after a digit.
-const PLAIN_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+import { isPlainNumber } from './source.js';
 
 const NOT_WHITE_SPACE = new RegExp(`[^${WHITE_SPACE}]`);
-
-function isPlainNumber(word) {
-    return PLAIN_NUMBER.test(word);
-}
 
 function lineOf(text, at) {
     let line = 1;

@@ -1,6 +1,6 @@
 // The page's worker: runs the analyser on a program's bytes, away from the
-// page, and hands back what the page shows. The module is compiled once; each
-// run gets a fresh instance.
+// page, and hands back what the page shows. The module comes deflated; it is
+// inflated and compiled once, and each run gets a fresh instance.
 import { runLoopcost } from './wasi.js';
 import { describeRun } from './outcome.js';
 
@@ -9,15 +9,22 @@ const PROGRESS_STEP = 1 << 20;
 
 let compiled = null;
 
-// The first message brings the module; each one after it, a run.
-self.onmessage = (event) => {
-    const { id, moduleBytes, input } = event.data;
-    if (moduleBytes) {
-        compiled = new WebAssembly.Module(moduleBytes);
+async function inflate(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    return new Response(stream).arrayBuffer();
+}
+
+// The first message brings the module; each one after it, a run, which
+// waits for the module (the runs keep their order).
+self.onmessage = async (event) => {
+    const { id, deflatedModule, input } = event.data;
+    if (deflatedModule) {
+        compiled = inflate(deflatedModule).then((bytes) => WebAssembly.compile(bytes));
         return;
     }
+    const module = await compiled;
     let told = 0;
-    const run = runLoopcost(compiled, input, (offset) => {
+    const run = runLoopcost(module, input, (offset) => {
         if (offset - told >= PROGRESS_STEP) {
             told = offset;
             self.postMessage({ id, progress: offset / input.length });

@@ -1,17 +1,28 @@
-// The page's speed in headless Chromium, from its own performance marks:
-// a 10 KB program, from the run that the debounce starts to the painted
-// report; a 10 MB flat file, from choosing it to the painted report.
-// Medians of five runs, against the targets.
+// The page's speed in headless Chromium, from its own performance marks and
+// the page's long tasks:
+// - a 10 KB program: from the end of the pause after the last key to the
+//   painted report, and the longest task while the tree and plot follow;
+// - typing into a 100 KB program: from a key to the next painted frame;
+// - a 1 MB program through setProgram: until it is editable, and until its
+//   report is painted;
+// - a 10 MB flat file: from choosing it to the painted report;
+// - the page's file size.
+// Medians, against the targets.
 //   node bench.mjs [PAGE]
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { launch, runAndWait } from './browser.mjs';
 
 const RUNS = 5;
-const TYPED_TARGET_MS = 100;
+const KEYS = 40;
+const TYPED_TARGET_MS = 50;
+const AFTER_REPORT_TASK_MS = 50;
+const KEY_TARGET_MS = 16;
+const LARGE_TARGET_MS = 2000;
 const FILE_TARGET_MS = 2000;
+const PAGE_TARGET_BYTES = 400e3;
 const here = fileURLToPath(new URL('.', import.meta.url));
 const pagePath = process.argv[2] ?? join(here, '../../build/web/loopcost.html');
 const work = mkdtempSync(join(tmpdir(), 'loopcost-page-bench-'));
@@ -40,20 +51,73 @@ const context = await launch();
 const page = context.pages()[0] ?? await context.newPage();
 await page.goto(pathToFileURL(pagePath).href);
 await page.waitForSelector('#report[data-state=done]');
+// the page's long tasks (over 50 ms), kept as they come
+await page.evaluate(() => {
+    window.benchTasks = [];
+    new PerformanceObserver((list) => window.benchTasks.push(...list.getEntries().map((e) => ({ start: e.startTime, duration: e.duration }))))
+        .observe({ type: 'longtask', buffered: true });
+});
+const setProgram = (text) => runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), text));
 
+// 10 KB: the program in place, then a last key that changes it; the pause
+// ends when the run starts
 const typed = flatProgram(10000);
 const typedTimes = [];
+const afterTasks = [];
 for (let i = 0; i < RUNS; i++) {
-    // the program in place (as if pasted: a browser's editing of a long
-    // text is no part of the page), then a last keystroke that changes it;
-    // the debounce starts the run
-    await page.$eval('#program', (t, text) => {
-        t.value = text;
-        t.focus();
-        t.setSelectionRange(text.length, text.length);
-    }, typed + '\n'.repeat(i));
+    await setProgram(typed + '\n'.repeat(i));
+    await page.focus('#program .cm-content');
+    await page.keyboard.press('Control+End');
     await runAndWait(page, () => page.keyboard.press('Enter'));
-    typedTimes.push(await measure(page, 'run-to-report', i + 2));
+    typedTimes.push(await measure(page, 'run-to-report', i * 2 + 3));
+    // the longest task from the painted report until the page shows the run
+    afterTasks.push(await page.evaluate(() => {
+        const painted = performance.getEntriesByName('report-painted').pop().startTime;
+        return Math.max(0, ...window.benchTasks.filter((t) => t.start + t.duration > painted).map((t) => t.duration));
+    }));
+}
+
+// 100 KB: keys typed at the end, apart, so that no run comes between; each
+// from its keydown to the frame painted after it
+await setProgram(flatProgram(100000));
+await page.focus('#program .cm-content');
+await page.keyboard.press('Control+End');
+await page.evaluate(() => {
+    window.benchKeys = [];
+    document.addEventListener('keydown', (event) => {
+        const start = event.timeStamp;
+        // the frame's callback, then a task after its paint
+        requestAnimationFrame(() => setTimeout(() => window.benchKeys.push(performance.now() - start), 0));
+    }, { capture: true });
+});
+for (let i = 0; i < KEYS; i++) {
+    await page.keyboard.press('x');
+    await page.waitForTimeout(40);
+}
+const keyTimes = await page.evaluate(() => window.benchKeys);
+
+// 1 MB through setProgram: editable (the editor holds it and has drawn),
+// then the report painted
+const large = flatProgram(1e6);
+const editableTimes = [];
+const largeTimes = [];
+for (let i = 0; i < RUNS; i++) {
+    const [editable, painted] = await page.evaluate((text) => new Promise((resolve) => {
+        const start = performance.now();
+        const report = document.getElementById('report');
+        report.removeAttribute('data-state');
+        window.loopcost.setProgram(text);
+        requestAnimationFrame(() => setTimeout(() => {
+            const editable = performance.now() - start;
+            const wait = () => (report.dataset.state === 'done' || performance.getEntriesByName('report-painted').some((e) => e.startTime > start)
+                ? resolve([editable, performance.getEntriesByName('report-painted').pop().startTime - start])
+                : setTimeout(wait, 5));
+            wait();
+        }, 0));
+    }), large + '\n'.repeat(i));
+    editableTimes.push(editable);
+    largeTimes.push(painted);
+    await page.waitForSelector('#report[data-state=done]');
 }
 
 const file = join(work, 'flat-10MB.loop');
@@ -66,9 +130,19 @@ for (let i = 0; i < RUNS; i++) {
 }
 await context.close();
 
-const typedMs = median(typedTimes);
-const fileMs = median(fileTimes);
-const verdict = (ms, target) => (ms <= target ? 'pass' : 'MISS');
-console.log(`10 KB program, run to painted report: ${typedMs.toFixed(0)} ms (target at most ${TYPED_TARGET_MS})  ${verdict(typedMs, TYPED_TARGET_MS)}`);
-console.log(`10 MB flat file, chosen to painted report: ${fileMs.toFixed(0)} ms (target at most ${FILE_TARGET_MS})  ${verdict(fileMs, FILE_TARGET_MS)}`);
-process.exitCode = typedMs <= TYPED_TARGET_MS && fileMs <= FILE_TARGET_MS ? 0 : 1;
+const results = [
+    ['10 KB program, pause to painted report', median(typedTimes), TYPED_TARGET_MS, 'ms'],
+    ['10 KB program, longest task after the report', median(afterTasks), AFTER_REPORT_TASK_MS, 'ms'],
+    ['100 KB program, key to painted frame', median(keyTimes), KEY_TARGET_MS, 'ms'],
+    ['1 MB program by setProgram, editable', median(editableTimes), LARGE_TARGET_MS, 'ms'],
+    ['1 MB program by setProgram, painted report', median(largeTimes), LARGE_TARGET_MS, 'ms'],
+    ['10 MB flat file, chosen to painted report', median(fileTimes), FILE_TARGET_MS, 'ms'],
+    ['the page file', statSync(pagePath).size, PAGE_TARGET_BYTES, 'bytes'],
+];
+let missed = false;
+for (const [what, value, target, unit] of results) {
+    const pass = value <= target;
+    missed ||= !pass;
+    console.log(`${what}: ${value.toFixed(0)} ${unit} (target at most ${target})  ${pass ? 'pass' : 'MISS'}`);
+}
+process.exitCode = missed ? 1 : 0;

@@ -1,8 +1,10 @@
 // The page, opened from the file system in headless Chromium: every case
-// and example gives the native program's bytes and status, typed in and
-// chosen as a file; diagnostics select their word; the tree has a node per
-// listing entry; nothing from a program or a link becomes markup; and axe
-// finds no serious problem.
+// and example gives the native program's bytes and status, typed into the
+// editor and chosen as a file; the editor colours the words and underlines
+// a diagnostic's word and the warnings; the tree has a node per listing
+// entry, inside its drawing, and every view marks the same statement;
+// nothing from a program or a link becomes markup; and axe finds no
+// serious problem.
 //   LOOPCOST=... LOOPCOST_PAGE=... CASES=... EXAMPLES=... node --test
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -33,6 +35,35 @@ const programs = [
     ...programsIn(process.env.CASES ?? join(source, 'tests/e2e/cases'), '.in'),
     ...programsIn(process.env.EXAMPLES ?? join(source, 'examples'), '.loop'),
 ];
+
+// Programs made from a seeded sequence: loops (over n and counted) and
+// operations nested up to three deep, one statement a line.
+function generatedPrograms(count) {
+    let seed = 20261217;
+    const next = (k) => {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        return seed % k;
+    };
+    const COUNTS = ['n', '2', '0.5', '3', 'n'];
+    const COSTS = ['1', '2.5', '-1', '0.125', '7'];
+    const list = (depth, indent) => {
+        const lines = [];
+        for (let i = 1 + next(3); i > 0; i--) {
+            if (depth < 3 && next(2) === 0) {
+                lines.push(`${indent}LOOP ${COUNTS[next(COUNTS.length)]}`, ...list(depth + 1, `${indent}  `), `${indent}END`);
+            } else {
+                lines.push(`${indent}OP ${COSTS[next(COSTS.length)]}`);
+            }
+        }
+        return lines;
+    };
+    return Array.from({ length: count }, (_, i) => {
+        const text = ['BEGIN', ...list(0, '  '), 'END', ''].join('\n');
+        const native = spawnSync(loopcost, [], { input: text });
+        return { name: `generated-${i + 1}`, bytes: Buffer.from(text), output: native.stdout, status: native.status };
+    });
+}
+const generated = generatedPrograms(20);
 
 function isTypable(bytes) {
     try {
@@ -78,11 +109,91 @@ after(async () => {
     await context?.close();
 });
 
+const EDITOR = '#program .cm-content';
+
+// Types a short program into the editor and runs it at once.
 async function typeProgram(text) {
     await runAndWait(page, async () => {
-        await page.fill('#program', text);
-        await page.press('#program', 'Control+Enter');
+        await page.fill(EDITOR, text);
+        await page.press(EDITOR, 'Control+Enter');
     });
+    assert.equal(await programText(), text, 'the editor holds what was typed');
+}
+
+function programText(on = page) {
+    return on.evaluate(() => window.loopcost.program());
+}
+
+function selectedText() {
+    return page.evaluate(() => {
+        const { from, to } = window.loopcost.selection();
+        return window.loopcost.program().slice(from, to);
+    });
+}
+
+// Puts the editor's cursor at a text offset, with the keyboard: down to
+// its line, then along it.
+async function placeCursor(at) {
+    const before = (await programText()).slice(0, at).split('\n');
+    await page.focus(EDITOR);
+    await page.keyboard.press('Control+Home');
+    // (from the first column, which ArrowDown keeps)
+    for (let i = 1; i < before.length; i++)
+        await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < before[before.length - 1].length; i++)
+        await page.keyboard.press('ArrowRight');
+}
+
+// Puts the editor's cursor at a text offset with a click there (a short
+// program is drawn whole): its line brought into view, then clicked.
+async function clickAt(at) {
+    const locate = ([target, scroll]) => {
+        let offset = 0;
+        for (const line of document.querySelectorAll('#program .cm-line')) {
+            const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                if (target >= offset && target < offset + node.length) {
+                    if (scroll)
+                        line.scrollIntoView({ block: 'center' });
+                    const range = document.createRange();
+                    range.setStart(node, target - offset);
+                    range.setEnd(node, target - offset + 1);
+                    const box = range.getBoundingClientRect();
+                    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+                }
+                offset += node.length;
+            }
+            offset += 1;
+        }
+        return null;
+    };
+    await page.evaluate(locate, [at, true]);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    const point = await page.evaluate(locate, [at, false]);
+    await page.mouse.click(point.x, point.y);
+}
+
+// The text offsets of the editor's elements that match the selector, as
+// [from, to], read off the lines drawn (a short program is drawn whole).
+function rangesOf(selector) {
+    return page.evaluate((sel) => {
+        const ranges = [];
+        let offset = 0;
+        for (const line of document.querySelectorAll('#program .cm-line')) {
+            const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                const inside = node.parentElement.closest(sel);
+                const last = ranges[ranges.length - 1];
+                if (inside && last && last[1] === offset && last.element === inside)
+                    last[1] += node.length;
+                else if (inside)
+                    ranges.push(Object.assign([offset, offset + node.length], { element: inside }));
+                offset += node.length;
+            }
+            offset += 1;
+        }
+        return ranges.map(([from, to]) => [from, to]);
+    }, selector);
 }
 
 test('the bundled example and its screenshot', async () => {
@@ -105,18 +216,23 @@ test('every program typed in gives the native bytes and status', async () => {
     }
 });
 
-test('a diagnostic selects the word it names, where the program stopped', async () => {
+test('a diagnostic underlines exactly the word it names, where the program stopped', async () => {
     const diagnostics = programs.filter((p) => p.status === 1 && isTypable(p.bytes) && diagnosticWord(p.output.toString('utf8')) !== null);
     assert.ok(diagnostics.length > 10);
     for (const p of diagnostics) {
         const text = p.bytes.toString('utf8');
         await typeProgram(text);
-        const [start, end] = await page.$eval('#program', (t) => [t.selectionStart, t.selectionEnd]);
+        await page.waitForSelector('#program .cm-lint-marker-error');
         const word = diagnosticWord(p.output.toString('utf8'));
         if (word === 'end of input') {
-            assert.deepEqual([start, end], [text.length, text.length], p.name);
+            // a mark at the end of the program
+            assert.equal(await page.locator('#program .cm-lintPoint-error').count(), 1, p.name);
+            assert.deepEqual(await rangesOf('.cm-lintRange-error'), [], p.name);
             continue;
         }
+        const ranges = await rangesOf('.cm-lintRange-error');
+        assert.equal(ranges.length, 1, `${p.name}: ${JSON.stringify(ranges)}`);
+        const [start, end] = ranges[0];
         assert.equal(text.slice(start, end), word, p.name);
         // the native program stopped just past that word and one byte
         const stopped = nativeOffset(p.path);
@@ -133,8 +249,9 @@ test('a run without a report says in plain words what its message means', async 
         const message = p.output.toString('utf8');
         const explained = await page.textContent('#explain');
         const check = /\((\d)\)!?\n$/.exec(message) ?? /!\((5)\)\n$/.exec(message);
+        // the message, then what it means
         if (check)
-            assert.ok(explained.startsWith(`(${check[1]}): `), `${p.name}: ${explained}`);
+            assert.ok(explained.split('\n').some((line) => line.startsWith(`(${check[1]}): `)), `${p.name}: ${explained}`);
         else
             assert.ok(explained.length > 20, `${p.name}: ${explained}`);
         const kind = /\s(\d+) (?:\(\d\)!|num=)/.exec(message)?.[1];
@@ -173,42 +290,141 @@ test('a count or cost that is not a plain number, and words after the final END,
             assert.match(said, want, text);
         // the report stays the command's
         assert.equal(await page.getAttribute('#report', 'data-status'), '0', text);
+        // each warning's words underlined in the editor
+        if (wants.length > 0)
+            await page.waitForSelector('#program .cm-lintRange-warning');
+        assert.equal((await rangesOf('.cm-lintRange-warning')).length, wants.length, text);
     }
+    // exactly the count's word
+    await typeProgram('BEGIN LOOP m OP 1 END END');
+    await page.waitForSelector('#program .cm-lintRange-warning');
+    assert.deepEqual(await rangesOf('.cm-lintRange-warning'), [[11, 12]]);
+});
+
+test('the editor colours the five words, numbers and other words', async () => {
+    await typeProgram('BEGIN LOOP n OP 2.5 END LOOP End OP 3x END END');
+    const classes = await page.$$eval('#program .cm-line span[class^="lc-"]', (spans) => spans.map((s) => `${s.textContent}:${s.className}`));
+    assert.deepEqual(classes, [
+        'BEGIN:lc-keyword', 'LOOP:lc-keyword', 'n:lc-n', 'OP:lc-keyword', '2.5:lc-number', 'END:lc-keyword',
+        'LOOP:lc-keyword', 'End:lc-not-number', 'OP:lc-keyword', '3x:lc-not-number', 'END:lc-keyword', 'END:lc-keyword',
+    ]);
 });
 
 test('the tree has one node per listing entry', async () => {
-    for (const p of programs.filter((q) => q.status === 0 && isTypable(q.bytes))) {
+    for (const p of [...programs.filter((q) => q.status === 0 && isTypable(q.bytes)), ...generated]) {
         await typeProgram(p.bytes.toString('utf8'));
         const text = p.output.toString('utf8');
         const postorder = text.slice(text.indexOf('Postorder: \n'), text.lastIndexOf('Inorder: \n'));
         const entries = postorder.split(', ').length;
         assert.equal(await page.locator('#tree [data-node]').count(), entries, p.name);
-        // and every node is drawn inside the drawing, clear of the others
-        const { width, height, boxes } = await page.evaluate(() => {
-            const svg = document.querySelector('#tree svg');
-            const origin = svg.getBoundingClientRect();
-            return {
-                width: origin.width, height: origin.height,
-                boxes: [...svg.querySelectorAll('[data-node] rect')].map((r) => {
-                    const b = r.getBoundingClientRect();
-                    return { x: b.x - origin.x, y: b.y - origin.y, w: b.width, h: b.height };
-                }),
-            };
+        // and every node is drawn inside the drawing, clear of the others,
+        // in both shapes
+        for (const binary of [false, true]) {
+            await page.setChecked('#tree-binary', binary);
+            await assertNodesInsideDrawing(`${p.name}${binary ? ' (binary)' : ''}`, entries);
+        }
+        await page.setChecked('#tree-binary', false);
+    }
+});
+
+// Every node's box inside the drawing's own size (so that panning shows
+// it), and no two boxes overlapping.
+async function assertNodesInsideDrawing(name, count) {
+    const { width, height, boxes } = await page.evaluate(() => {
+        const drawing = document.querySelector('#tree .tree-drawing');
+        return {
+            width: Number(drawing.dataset.width), height: Number(drawing.dataset.height),
+            boxes: [...drawing.querySelectorAll('[data-node]')].map((g) => {
+                const { e, f } = g.transform.baseVal.consolidate().matrix;
+                const rect = g.querySelector('rect');
+                return { x: e, y: f, w: rect.width.baseVal.value, h: rect.height.baseVal.value };
+            }),
+        };
+    });
+    assert.equal(boxes.length, count, name);
+    for (const b of boxes)
+        assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.w <= width + 0.5 && b.y + b.h <= height + 0.5,
+            `${name}: a node at ${b.x},${b.y} lies outside the ${width} x ${height} drawing`);
+    for (let i = 0; i < boxes.length; i++)
+        for (let k = i + 1; k < boxes.length; k++) {
+            const a = boxes[i], b = boxes[k];
+            const apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            assert.ok(apart, `${name}: two nodes overlap at ${a.x},${a.y} and ${b.x},${b.y}`);
+        }
+}
+
+// Every node's box on the screen inside the tree's panel.
+async function assertTreeFits(name) {
+    const outside = await page.evaluate(() => {
+        const panel = document.querySelector('#tree svg').getBoundingClientRect();
+        return [...document.querySelectorAll('#tree [data-node] rect')].map((r) => r.getBoundingClientRect())
+            .filter((b) => b.left < panel.left - 0.5 || b.top < panel.top - 0.5 || b.right > panel.right + 0.5 || b.bottom > panel.bottom + 0.5)
+            .map((b) => `${b.left},${b.top}`);
+    });
+    assert.deepEqual(outside, [], `${name}: nodes outside the panel`);
+}
+
+test('the bundled example\'s tree opens fitted, at 1280 and 375 px; it zooms, pans and fits again', async () => {
+    const example = programs.find((q) => q.name === 'nested.loop').bytes.toString('utf8');
+    for (const width of [1280, 375]) {
+        await page.setViewportSize({ width, height: 900 });
+        await typeProgram(example);
+        await assertTreeFits(`${width} px`);
+        const size = await page.$eval('#tree text', (t) => t.getBoundingClientRect().height);
+        assert.ok(size >= 9, `labels ${size} px high at ${width} px`);
+    }
+    await page.setViewportSize({ width: 1280, height: 1000 });
+    await typeProgram(example);
+    const transform = () => page.$eval('#tree .tree-drawing', (g) => g.getAttribute('transform'));
+    const fitted = await transform();
+    await page.focus('#tree');
+    await page.keyboard.press('+');
+    assert.notEqual(await transform(), fitted, 'the + key zooms');
+    await page.keyboard.press('0');
+    assert.equal(await transform(), fitted, 'the 0 key fits');
+    const box = await page.$eval('#tree svg', (svg) => { const b = svg.getBoundingClientRect(); return { x: b.x + 4, y: b.y + b.height - 4 }; });
+    await page.mouse.move(box.x, box.y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 60, box.y - 20, { steps: 4 });
+    await page.mouse.up();
+    assert.notEqual(await transform(), fitted, 'dragging pans');
+    await page.click('#tree-fit');
+    assert.equal(await transform(), fitted, 'the fit button fits');
+    // a node focused from the keyboard comes into the panel: zoomed in far,
+    // each statement in turn
+    await page.keyboard.press('Escape');
+    for (let i = 0; i < 6; i++)
+        await page.click('#tree-zoom-in');
+    const statements = await page.locator('#tree g[tabindex]').count();
+    for (let i = 0; i < statements; i++) {
+        await page.focus(`#tree g[tabindex] >> nth=${i}`);
+        const inside = await page.evaluate(() => {
+            const panel = document.querySelector('#tree svg').getBoundingClientRect();
+            const b = document.activeElement.getBoundingClientRect();
+            return b.left >= panel.left && b.right <= panel.right && b.top >= panel.top && b.bottom <= panel.bottom;
         });
-        for (const b of boxes)
-            assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.w <= width + 0.5 && b.y + b.h <= height + 0.5,
-                `${p.name}: a node at ${b.x},${b.y} lies outside the ${width} x ${height} drawing`);
-        for (let i = 0; i < boxes.length; i++)
-            for (let k = i + 1; k < boxes.length; k++) {
-                const a = boxes[i], b = boxes[k];
-                const apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-                assert.ok(apart, `${p.name}: two nodes overlap at ${a.x},${a.y} and ${b.x},${b.y}`);
-            }
+        assert.ok(inside, `statement ${i} focused outside the panel`);
+    }
+    await page.mouse.move(0, 0);
+});
+
+test('the binary view draws the same nodes, each below its parent, left and right', async () => {
+    for (const p of programs.filter((q) => q.status === 0 && q.name.endsWith('.loop'))) {
+        await typeProgram(p.bytes.toString('utf8'));
+        const labels = () => page.$$eval('#tree [data-node]', (all) => all.map((g) => `${g.dataset.node}:${g.textContent}`).sort());
+        const chain = await labels();
+        await page.check('#tree-binary');
+        assert.deepEqual(await labels(), chain, p.name);
+        // in inorder from left to right: the ids are inorder places
+        const xs = await page.$$eval('#tree [data-node]', (all) => all.map((g) => [Number(g.dataset.node), g.transform.baseVal.consolidate().matrix.e]).sort((a, b) => a[0] - b[0]).map(([, x]) => x));
+        for (let i = 1; i < xs.length; i++)
+            assert.ok(xs[i] > xs[i - 1], `${p.name}: node ${i} not right of node ${i - 1}`);
+        await page.uncheck('#tree-binary');
     }
 });
 
 test('every view is linked: a node, its two entries and the cursor mark one statement', async () => {
-    for (const p of programs.filter((q) => q.status === 0 && q.name.endsWith('.loop'))) {
+    for (const p of [...programs.filter((q) => q.status === 0 && q.name.endsWith('.loop')), ...generated]) {
         await typeProgram(p.bytes.toString('utf8'));
         // the report's text is still the command's bytes
         assert.equal(await page.textContent('#report'), p.output.toString('utf8'), p.name);
@@ -224,20 +440,45 @@ test('every view is linked: a node, its two entries and the cursor mark one stat
         }
         // inorder lists the nodes in the order of their ids
         assert.deepEqual(entries.filter((e) => e.listing === 'inorder').map((e) => Number(e.node)), nodes.map((_, i) => i).slice(0, nodes.length), p.name);
+        // the whole tree in the panel, to hover each node
+        await page.click('#tree-fit');
         for (const { node } of nodes) {
             await page.hover(`#tree [data-node="${node}"]`);
-            const linked = await page.$$eval('[data-linked]', (all) => all.map((e) => `${e.dataset.listing ?? 'tree'}:${e.dataset.node}`));
+            const linked = await page.$$eval('#tree [data-linked], #report [data-linked]', (all) => all.map((e) => `${e.dataset.listing ?? 'tree'}:${e.dataset.node}`));
             assert.deepEqual(linked.sort(), [`inorder:${node}`, `postorder:${node}`, `tree:${node}`].sort(), `${p.name}: hovering node ${node}`);
+            // and the statement's words in the editor
+            const label = labelOf.get(node);
+            if (label !== 'Stmtlist') {
+                const words = await page.$$eval('#program [data-linked]', (all) => all.map((e) => e.textContent).join(' ').replace(/\s+/g, ' ').trim());
+                const head = label.startsWith('OP') ? 'OP' : 'LOOP';
+                assert.ok(words.startsWith(head) && (head === 'OP' || words.endsWith('END')), `${p.name}: node ${node} marks "${words}"`);
+            }
         }
         await page.mouse.move(0, 0);
+        // the cursor in each statement's first word marks that statement
+        const text = p.bytes.toString('utf8');
+        const statements = [...text.matchAll(/\b(LOOP|OP)\b/g)];
+        const postorder = entries.filter((e) => e.listing === 'postorder');
+        for (const m of statements) {
+            await clickAt(m.index + 1);
+            const marked = await page.$$eval('#tree [data-linked], #report [data-linked]', (all) => all.map((e) => e.dataset.node));
+            assert.equal(marked.length, 3, `${p.name}: the cursor at ${m.index + 1} marks ${marked}`);
+            assert.equal(new Set(marked).size, 1, p.name);
+            assert.ok(postorder.some((e) => e.node === marked[0] && e.text.startsWith(m[1])), `${p.name}: ${m[1]} at ${m.index} marks node ${marked[0]}`);
+        }
     }
-    // the cursor in a statement's words marks it: "OP 4" in the example
+    // the cursor in a statement's words marks it: "OP 4" in the example,
+    // and the LOOP and END of the loop around it as a pair
     const example = programs.find((q) => q.name === 'nested.loop').bytes.toString('utf8');
     await typeProgram(example);
     const at = example.indexOf('OP 4') + 1;
-    await page.$eval('#program', (t, i) => { t.focus(); t.setSelectionRange(i, i); t.dispatchEvent(new Event('select')); }, at);
-    const marked = await page.$$eval('[data-linked]', (all) => all.map((e) => e.textContent));
+    await placeCursor(at);
+    const marked = await page.$$eval('#tree [data-linked], #report [data-linked]', (all) => all.map((e) => e.textContent));
     assert.deepEqual(marked, ['OP-Stmt 4.00', 'OP-Stmt 4.00', 'OP-Stmt 4.00']);
+    const outer = example.indexOf('LOOP n');
+    const outerEnd = example.indexOf('END', example.indexOf('OP 4'));
+    assert.deepEqual(await rangesOf('[data-pair]'), [[outer, outer + 4], [outerEnd, outerEnd + 3]]);
+    assert.deepEqual(await rangesOf('#program [data-linked]'), [[at - 1, at + 3]]);
     // and linking can be switched off
     await page.uncheck('#link-views');
     assert.equal(await page.locator('[data-linked]').count(), 0);
@@ -247,13 +488,11 @@ test('every view is linked: a node, its two entries and the cursor mark one stat
 test('clicking a statement selects its words', async () => {
     await typeProgram('BEGIN\n  LOOP n\n    OP 1\n  END\n  OP 2.5\nEND\n');
     await page.click('#tree g.tree-loop');
-    let selected = await page.$eval('#program', (t) => t.value.slice(t.selectionStart, t.selectionEnd));
-    assert.equal(selected, 'LOOP n\n    OP 1\n  END');
+    assert.equal(await selectedText(), 'LOOP n\n    OP 1\n  END');
     // with the keyboard: the statement focused, then Enter
     await page.focus('#tree g.tree-op >> nth=1');
     await page.keyboard.press('Enter');
-    selected = await page.$eval('#program', (t) => t.value.slice(t.selectionStart, t.selectionEnd));
-    assert.equal(selected, 'OP 2.5');
+    assert.equal(await selectedText(), 'OP 2.5');
 });
 
 // The bytes behind the download link, read as the browser would save them
@@ -297,7 +536,7 @@ test('a large report: the first MiB shown, the whole in the download, the top of
 const MARKUP = "BEGIN OP 1 <img/src='x'/onerror=alert(1)> END";
 
 async function assertShownAsText() {
-    assert.equal(await page.$eval('#program', (t) => t.value), MARKUP);
+    assert.equal(await programText(), MARKUP);
     assert.equal(await page.textContent('#report'), spawnSync(loopcost, [], { input: MARKUP }).stdout.toString());
     assert.equal(await page.locator('img').count(), 0);
     assert.deepEqual(dialogs, []);
@@ -310,7 +549,7 @@ test('markup in a program is text, typed in or opened from a link', async () => 
     const other = await context.newPage();
     await other.goto(link);
     await other.waitForSelector('#report[data-state=done]');
-    assert.equal(await other.$eval('#program', (t) => t.value), MARKUP);
+    assert.equal(await programText(other), MARKUP);
     assert.equal(await other.locator('img').count(), 0);
     await other.close();
 });
@@ -326,7 +565,7 @@ test('a shared link opens its program; a reload keeps what was typed', async () 
     await other.close();
     await page.goto(pageUrl);
     await page.waitForSelector('#report[data-state=done]');
-    assert.equal(await page.$eval('#program', (t) => t.value), text);
+    assert.equal(await programText(), text);
 });
 
 test('choosing an example is one edit that Ctrl+Z takes back; the arrow keys only move through the menu', async () => {
@@ -334,24 +573,24 @@ test('choosing an example is one edit that Ctrl+Z takes back; the arrow keys onl
     await typeProgram(mine);
     await runAndWait(page, () => page.selectOption('#examples', 'list-sum.loop'));
     const example = programs.find((p) => p.name === 'list-sum.loop');
-    assert.equal(await page.$eval('#program', (t) => t.value), example.bytes.toString('utf8'));
+    assert.equal(await programText(), example.bytes.toString('utf8'));
     await runAndWait(page, async () => {
-        await page.focus('#program');
+        await page.focus(EDITOR);
         await page.keyboard.press('Control+z');
         await page.keyboard.press('Control+Enter');
     });
-    assert.equal(await page.$eval('#program', (t) => t.value), mine);
+    assert.equal(await programText(), mine);
     // reset brings the example back after edits
     await runAndWait(page, () => page.click('#reset-example'));
-    assert.equal(await page.$eval('#program', (t) => t.value), example.bytes.toString('utf8'));
+    assert.equal(await programText(), example.bytes.toString('utf8'));
     // the arrow keys on the menu load nothing until Enter
     await typeProgram(mine);
     await page.focus('#examples');
     await page.keyboard.press('ArrowDown');
     await page.waitForTimeout(400);
-    assert.equal(await page.$eval('#program', (t) => t.value), mine);
+    assert.equal(await programText(), mine);
     await runAndWait(page, () => page.keyboard.press('Enter'));
-    assert.notEqual(await page.$eval('#program', (t) => t.value), mine);
+    assert.notEqual(await programText(), mine);
 });
 
 test('the page interface sets the program, reads it and its selection', async () => {
@@ -359,8 +598,16 @@ test('the page interface sets the program, reads it and its selection', async ()
     await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), text));
     assert.equal(await page.evaluate(() => window.loopcost.program()), text);
     assert.equal(await page.textContent('#report'), spawnSync(loopcost, [], { input: text }).stdout.toString());
-    await page.$eval('#program', (t) => t.setSelectionRange(6, 12));
+    await placeCursor(6);
+    for (let i = 0; i < 6; i++)
+        await page.keyboard.press('Shift+ArrowRight');
     assert.deepEqual(await page.evaluate(() => window.loopcost.selection()), { from: 6, to: 12 });
+    // a long program goes in whole, and gives the command's bytes
+    const long = `BEGIN\n${'OP 1\nLOOP n OP 2.5 END\n'.repeat(46000)}END\n`;
+    assert.ok(long.length > 1e6);
+    await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), long));
+    assert.equal(await programText(), long);
+    assert.ok((await linkedBytes()).equals(spawnSync(loopcost, [], { input: long, maxBuffer: 1 << 30 }).stdout));
 });
 
 test('a long run can be cancelled', async () => {

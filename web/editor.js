@@ -1,0 +1,161 @@
+// The program's editor: CodeMirror with the words coloured, line numbers,
+// the active line, undo, search, the analyser's diagnostics and warnings
+// underlined, and two marks that the page sets from the analyser's tree:
+// the linked statement's words and the LOOP and END of the loop at the
+// cursor. The colours only classify words; nothing here parses a program.
+import { EditorSelection, EditorState, Prec, StateEffect, StateField, Transaction } from '@codemirror/state';
+import {
+    Decoration, EditorView, MatchDecorator, ViewPlugin, highlightActiveLine, highlightActiveLineGutter, keymap,
+    lineNumbers,
+} from '@codemirror/view';
+import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { search, searchKeymap } from '@codemirror/search';
+import { lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
+import { WHITE_SPACE } from './outcome.js';
+import { wordClass } from './source.js';
+
+// Each word's colour, by its class: only the visible lines are decorated.
+const wordMarks = new Map(['keyword', 'n', 'number', 'not-number'].map((name) => [
+    name, Decoration.mark({ class: `lc-${name}` }),
+]));
+const words = new MatchDecorator({
+    regexp: new RegExp(`[^${WHITE_SPACE}]+`, 'g'),
+    decoration: (match) => wordMarks.get(wordClass(match[0])),
+});
+const wordColours = ViewPlugin.fromClass(class {
+    constructor(view) {
+        this.decorations = words.createDeco(view);
+    }
+    update(update) {
+        this.decorations = words.updateDeco(update, this.decorations);
+    }
+}, { decorations: (plugin) => plugin.decorations });
+
+// A set of marked ranges, replaced as a whole by its effect.
+function rangeMark(decoration) {
+    const set = StateEffect.define();
+    const field = StateField.define({
+        create: () => Decoration.none,
+        update(marks, transaction) {
+            for (const effect of transaction.effects) {
+                if (effect.is(set))
+                    return effect.value;
+            }
+            return marks.map(transaction.changes);
+        },
+        provide: (f) => EditorView.decorations.from(f),
+    });
+    return { set, field, decoration };
+}
+
+const linked = rangeMark(Decoration.mark({ class: 'lc-linked', attributes: { 'data-linked': '' } }));
+const pair = rangeMark(Decoration.mark({ class: 'lc-pair', attributes: { 'data-pair': '' } }));
+
+function setMarks(view, mark, ranges) {
+    const length = view.state.doc.length;
+    const marks = ranges
+        .filter(([from, to]) => from < to && to <= length)
+        .sort((a, b) => a[0] - b[0])
+        .map(([from, to]) => mark.decoration.range(from, to));
+    view.dispatch({ effects: mark.set.of(Decoration.set(marks)) });
+}
+
+// The editor in `parent`. `onEdit()` after each change of the text,
+// `onCursor()` when the main selection moves, `onRun()` for
+// Ctrl+Enter (Cmd+Enter), `onHover(position or null)` as the mouse moves.
+export function createEditor(parent, { label, describedBy, onEdit, onCursor, onRun, onHover }) {
+    const view = new EditorView({
+        parent,
+        state: EditorState.create({
+            extensions: [
+                // a line ends at a line feed only: a carriage return stays
+                // in the text, so that the text's bytes are the program's
+                EditorState.lineSeparator.of('\n'),
+                // above CodeMirror's own binding of that key
+                Prec.highest(keymap.of([{ key: 'Mod-Enter', run: () => { onRun(); return true; } }])),
+                lineNumbers(),
+                highlightActiveLineGutter(),
+                highlightActiveLine(),
+                history(),
+                search({ top: true }),
+                lintGutter(),
+                wordColours,
+                linked.field,
+                pair.field,
+                // Tab is left to the browser, so that it moves the focus on
+                keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
+                EditorView.contentAttributes.of({
+                    'aria-label': label, 'aria-describedby': describedBy,
+                    spellcheck: 'false', autocapitalize: 'off', autocorrect: 'off',
+                }),
+                // the page marks the words in reply, which is a transaction
+                // of its own: after this one
+                EditorView.updateListener.of((update) => {
+                    if (update.docChanged)
+                        onEdit();
+                    if (update.docChanged || update.selectionSet)
+                        queueMicrotask(onCursor);
+                }),
+                EditorView.domEventHandlers({
+                    mousemove(event, v) {
+                        onHover(v.posAtCoords({ x: event.clientX, y: event.clientY }, false));
+                    },
+                    mouseleave() {
+                        onHover(null);
+                    },
+                }),
+            ],
+        }),
+    });
+    return view;
+}
+
+export function editorText(view) {
+    return view.state.doc.toString();
+}
+
+export function editorSelection(view) {
+    const { from, to } = view.state.selection.main;
+    return { from, to };
+}
+
+// Puts the text in, as the one the editor opens with: not an edit that
+// Ctrl+Z takes back.
+export function loadText(view, text) {
+    view.dispatch({
+        changes: { from: 0, to: view.state.doc.length, insert: text },
+        annotations: Transaction.addToHistory.of(false),
+    });
+}
+
+// Replaces the whole text as one edit, as a paste would: Ctrl+Z brings the
+// text before it back.
+export function replaceText(view, text) {
+    view.dispatch({
+        changes: { from: 0, to: view.state.doc.length, insert: text },
+        selection: EditorSelection.cursor(0),
+        userEvent: 'input.paste',
+        scrollIntoView: true,
+    });
+}
+
+// Selects [from, to) and brings it into view.
+export function selectRange(view, from, to) {
+    view.dispatch({ selection: EditorSelection.range(from, to), scrollIntoView: true });
+}
+
+// The analyser's diagnostic and the warnings, each {from, to, severity,
+// message} in the text's offsets; an empty list clears them.
+export function showDiagnostics(view, diagnostics) {
+    view.dispatch(setDiagnostics(view.state, diagnostics));
+}
+
+// The linked statement's words, [[from, to], ...]; [] for none.
+export function markLinked(view, ranges) {
+    setMarks(view, linked, ranges);
+}
+
+// The LOOP and END of the loop at the cursor, [[from, to], ...].
+export function markPair(view, ranges) {
+    setMarks(view, pair, ranges);
+}
