@@ -18,3 +18,19 @@ export function noteElement(text) {
     note.textContent = text;
     return note;
 }
+
+// An element's width, kept up to date by a ResizeObserver, so that drawing
+// into it does not make the browser lay the page out at once to tell it.
+const widths = new WeakMap();
+const resizes = new ResizeObserver((entries) => {
+    for (const entry of entries)
+        widths.set(entry.target, entry.contentRect.width);
+});
+
+export function knownWidth(element) {
+    if (!widths.has(element)) {
+        widths.set(element, element.clientWidth);
+        resizes.observe(element);
+    }
+    return widths.get(element);
+}

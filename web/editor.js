@@ -10,7 +10,7 @@ import {
 } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { search, searchKeymap } from '@codemirror/search';
-import { lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
+import { diagnosticCount, lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
 import { WHITE_SPACE } from './outcome.js';
 import { wordClass } from './source.js';
 
@@ -52,6 +52,9 @@ const linked = rangeMark(Decoration.mark({ class: 'lc-linked', attributes: { 'da
 const pair = rangeMark(Decoration.mark({ class: 'lc-pair', attributes: { 'data-pair': '' } }));
 
 function setMarks(view, mark, ranges) {
+    // nothing marked, nothing to mark: no transaction
+    if (ranges.length === 0 && view.state.field(mark.field).size === 0)
+        return;
     const length = view.state.doc.length;
     const marks = ranges
         .filter(([from, to]) => from < to && to <= length)
@@ -147,6 +150,9 @@ export function selectRange(view, from, to) {
 // The analyser's diagnostic and the warnings, each {from, to, severity,
 // message} in the text's offsets; an empty list clears them.
 export function showDiagnostics(view, diagnostics) {
+    // none shown, none to show: no transaction
+    if (diagnostics.length === 0 && diagnosticCount(view.state) === 0)
+        return;
     view.dispatch(setDiagnostics(view.state, diagnostics));
 }
 

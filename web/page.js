@@ -6,7 +6,7 @@ import { drawTree } from './tree.js';
 import { drawPlot } from './plot.js';
 import { statementSpans, wordsOf } from './source.js';
 import { DRAWN_NODES } from './outcome.js';
-import { noteElement } from './dom.js';
+import { knownWidth, noteElement } from './dom.js';
 import { explainMessage } from './explain.js';
 import { programWarnings } from './warnings.js';
 import { createMarker, linkReport, statementAt } from './linked.js';
@@ -182,19 +182,14 @@ function finish(done, result, bytes) {
     current = null;
     progress.hidden = true;
     cancelButton.disabled = true;
-    // the last run's tree goes first, so that painting the report does not
-    // lay it out again
-    $('tree').replaceChildren();
+    // the last run's tree stays until the report is painted: taking it
+    // out costs more than painting around it
     treeView = null;
     showReport(result.status, result.shown);
     $('report-note').textContent = result.truncated
         ? `Shown: the first 1 MiB of a ${megabytes(result.reportBytes)} report. The whole report is in the download.`
         : '';
-    if (downloadUrl)
-        URL.revokeObjectURL(downloadUrl);
-    downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
-    download.href = downloadUrl;
-    download.hidden = false;
+    download.hidden = true;
     report.dataset.status = String(result.status);
     const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
     const verdict = result.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
@@ -213,9 +208,12 @@ function finish(done, result, bytes) {
             performance.measure(fromFile ? 'file-to-report' : 'run-to-report', fromFile ? 'file-chosen' : 'run-start', 'report-painted');
             if (shown !== showing)
                 return;
-            showListings(result.listings, result.shown.startsWith('Syntax error') ? 'syntax' : 'other', result.offset);
-            // the whole page now shows this run
-            report.dataset.state = 'done';
+            offerDownload(bytes);
+            showListings(result.listings, result.shown.startsWith('Syntax error') ? 'syntax' : 'other', result.offset, () => {
+                // the whole page now shows this run
+                if (shown === showing)
+                    report.dataset.state = 'done';
+            });
         }, 0);
     });
 }
@@ -369,7 +367,20 @@ function parentsOf(statements) {
     return parents;
 }
 
-function showListings(listings, status, offset) {
+// The whole report as a download.
+function offerDownload(bytes) {
+    if (downloadUrl)
+        URL.revokeObjectURL(downloadUrl);
+    downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    download.href = downloadUrl;
+    download.hidden = false;
+}
+
+// The plot, then the tree, drawn a part at a time, then the listings'
+// entries linked to it and the warnings, each in a task of its own, so that
+// the page stays quick to answer; whenDone() once all are shown, unless
+// another run is shown by then.
+function showListings(listings, status, offset, whenDone) {
     const tree = $('tree');
     const plot = $('plot');
     if (!listings) {
@@ -378,30 +389,43 @@ function showListings(listings, status, offset) {
         const why = status === 'syntax' ? 'the program did not parse' : 'the run gave no report';
         tree.replaceChildren(noteElement(`No tree: ${why}.`));
         plot.replaceChildren(noteElement(`No cost: ${why}.`));
+        whenDone();
         return;
     }
+    drawPlot(plot, complexityTerms(listings.complexity), knownWidth(plot));
     const rebuilt = treeFromInorder(listings.inorder, DRAWN_NODES);
+    shown.root = rebuilt.root;
     if (rebuilt.complete && listings.postorder && postorderOf(rebuilt.root).join('\n') !== listings.postorder.join('\n')) {
         tree.replaceChildren(noteElement('The listings do not agree on the tree; it is not drawn.'));
-    } else {
-        shown.notDrawn = listings.nodes - rebuilt.nodes.length;
-        treeView = drawTree(tree, rebuilt.root, shown.notDrawn, pickStatement, binaryTree.checked);
+        whenDone();
+        return;
+    }
+    shown.notDrawn = listings.nodes - rebuilt.nodes.length;
+    const showing = shown;
+    treeView = drawTree(tree, rebuilt.root, treeOptions(() => {
+        if (shown !== showing)
+            return;
         if (rebuilt.complete && !shown.truncated)
             linkReport(report, report.textContent, rebuilt);
-    }
-    shown.root = rebuilt.root;
-    if (rebuilt.complete && showsEditor())
-        showWarnings(offset);
-    drawPlot(plot, complexityTerms(listings.complexity));
+        if (rebuilt.complete && showsEditor())
+            showWarnings(offset);
+        whenDone();
+    }));
 }
 
-// The tree's drawing: fitted, zoomed, and redrawn in the other shape.
+function treeOptions(onDrawn) {
+    return { notDrawn: shown.notDrawn, onPick: pickStatement, binary: binaryTree.checked, width: knownWidth($('tree')), onDrawn };
+}
+
+// The tree's drawing: fitted, zoomed, and redrawn in the other shape. Its
+// panel's width and the plot's are known before anything is drawn.
+knownWidth($('tree'));
+knownWidth($('plot'));
 let treeView = null;
 const binaryTree = $('tree-binary');
 binaryTree.addEventListener('change', () => {
     if (shown?.root)
-        treeView = drawTree($('tree'), shown.root, shown.notDrawn, pickStatement, binaryTree.checked);
-    markStatement(atCursor);
+        treeView = drawTree($('tree'), shown.root, treeOptions(() => markStatement(atCursor)));
 });
 $('tree-fit').addEventListener('click', () => treeView?.fit());
 $('tree-zoom-in').addEventListener('click', () => treeView?.zoom(1.25));

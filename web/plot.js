@@ -62,7 +62,8 @@ function pathOf(points, x, y) {
     return d.trim();
 }
 
-export function drawPlot(container, terms) {
+// Draws the plot into the container, which is `width` pixels wide.
+export function drawPlot(container, terms, width) {
     container.replaceChildren();
     const { total, series } = plotSeries(terms);
     const ys = [...total, ...series.flatMap((s) => s.points)].map((p) => p[1]).filter((v) => v !== null && Number.isFinite(v));
@@ -77,7 +78,7 @@ export function drawPlot(container, terms) {
     const x = (v) => LEFT + (v / N_DECADES) * (WIDTH - LEFT - RIGHT);
     const y = (v) => TOP + ((high - v) / (high - low)) * (HEIGHT - TOP - BOTTOM);
     const svg = svgElement('svg', { viewBox: `0 0 ${WIDTH} ${HEIGHT}`, role: 'img', 'aria-labelledby': 'plot-title' });
-    const scale = Math.min(1, (container.clientWidth || WIDTH) / WIDTH);
+    const scale = Math.min(1, (width || WIDTH) / WIDTH);
     svg.style.fontSize = `${Math.max(LABEL_PX, MIN_LABEL_PX / scale).toFixed(1)}px`;
     svg.append(svgElement('title', { id: 'plot-title' }, 'Cost against n, both on logarithmic scales, the total and each term'));
     const axes = svgElement('g', { class: 'plot-axes' });

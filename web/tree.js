@@ -146,17 +146,24 @@ function clampScale(scale) {
     return Math.min(MAX_SCALE, Math.max(MIN_SCALE, scale));
 }
 
-// Draws the tree into the container. `notDrawn` nodes of the whole tree are
-// left out (said below the drawing); onPick(node) is called when a
-// statement is clicked or chosen with the keyboard; `binary` picks the
-// binary tree's shape. Returns the drawing's controls: fit(), zoom(factor),
-// reveal(id) brings a node into the panel; null for no tree.
-export function drawTree(container, root, notDrawn, onPick, binary = false) {
+// The most nodes drawn in one task: a large tree is drawn a part at a time,
+// so that no task keeps the page from answering for long.
+const NODES_A_TASK = 250;
+
+// Draws the tree into the container, whose width is `width`. `notDrawn`
+// nodes of the whole tree are left out (said below the drawing);
+// onPick(node) is called when a statement is clicked or chosen with the
+// keyboard; `binary` picks the binary tree's shape; onDrawn() once every
+// node is drawn (unless another drawing has replaced this one). Returns
+// the drawing's controls: fit(), zoom(factor), reveal(id) brings a node
+// into the panel; null for no tree.
+export function drawTree(container, root, { notDrawn, onPick, binary, width: panelWidth, onDrawn }) {
     container.replaceChildren();
-    if (!root)
+    if (!root) {
+        onDrawn();
         return null;
+    }
     const { boxes, lines, width, height } = binary ? binaryLayout(root) : chainLayout(root);
-    const panelWidth = Math.max(1, container.clientWidth);
     const fitScale = Math.min(1, panelWidth / width, MAX_PANEL_PX / height);
     // fitted where the labels stay readable, else at full size
     const opensAt = fitScale * FONT_PX >= MIN_FIT_LABEL_PX ? fitScale : 1;
@@ -170,37 +177,58 @@ export function drawTree(container, root, notDrawn, onPick, binary = false) {
     marker.append(svgElement('path', { d: 'M0,0 L8,4 L0,8 z', class: 'tree-arrow' }));
     defs.append(marker);
     svg.append(defs);
-    // the drawing, in its own coordinates: [0, width] × [0, height]
+    // the drawing, in its own coordinates: [0, width] × [0, height]; the
+    // links under the nodes
     const drawing = svgElement('g', { class: 'tree-drawing', 'data-width': width, 'data-height': height });
-    for (const line of lines) {
-        const attributes = { d: line.d, class: 'tree-link' };
-        if (line.arrow)
-            attributes['marker-end'] = 'url(#arrow)';
-        drawing.append(svgElement('path', attributes));
-    }
-    const byId = new Map();
-    for (const { node, x, y } of boxes) {
-        const statement = node.kind !== 'list';
-        const group = svgElement('g', { 'data-node': node.id, class: `tree-node tree-${node.kind}`, transform: `translate(${x},${y})` });
-        if (statement) {
-            group.setAttribute('tabindex', '0');
-            group.setAttribute('role', 'button');
-            group.setAttribute('aria-label', `${node.label}: select its words in the program`);
-        }
-        group.append(svgElement('rect', { width: boxWidth(node), height: BOX_HEIGHT, rx: 4 }));
-        group.append(svgElement('text', { x: BOX_PAD, y: TEXT_BASELINE }, node.label));
-        drawing.append(group);
-        byId.set(String(node.id), { node, x, y });
-    }
+    const links = svgElement('g');
+    const nodes = svgElement('g');
+    drawing.append(links, nodes);
     svg.append(drawing);
     container.append(svg);
     if (notDrawn > 0) {
         container.append(noteElement(`The top of the tree: ${notDrawn.toLocaleString('en')} more nodes are not drawn.`));
     }
+    const byId = new Map(boxes.map((box) => [String(box.node.id), box]));
+    let nodesDrawn = 0;
+    let linksDrawn = 0;
+    const drawPart = () => {
+        if (!svg.isConnected)
+            return;
+        for (const end = Math.min(boxes.length, nodesDrawn + NODES_A_TASK); nodesDrawn < end; nodesDrawn++) {
+            const { node, x, y } = boxes[nodesDrawn];
+            const group = svgElement('g', { 'data-node': node.id, class: `tree-node tree-${node.kind}`, transform: `translate(${x},${y})` });
+            if (node.kind !== 'list') {
+                group.setAttribute('tabindex', '0');
+                group.setAttribute('role', 'button');
+                group.setAttribute('aria-label', `${node.label}: select its words in the program`);
+            }
+            group.append(svgElement('rect', { width: boxWidth(node), height: BOX_HEIGHT, rx: 4 }));
+            group.append(svgElement('text', { x: BOX_PAD, y: TEXT_BASELINE }, node.label));
+            nodes.append(group);
+        }
+        // the links in step with the nodes
+        for (const end = Math.ceil((lines.length * nodesDrawn) / boxes.length); linksDrawn < end; linksDrawn++) {
+            const line = lines[linksDrawn];
+            const attributes = { d: line.d, class: 'tree-link' };
+            if (line.arrow)
+                attributes['marker-end'] = 'url(#arrow)';
+            links.append(svgElement('path', attributes));
+        }
+        if (nodesDrawn < boxes.length)
+            setTimeout(drawPart, 0);
+        else
+            // after drawTree has returned, for a tree drawn at once
+            queueMicrotask(onDrawn);
+    };
+    drawPart();
 
     const view = { scale: opensAt, x: 0, y: 0 };
     const show = () => drawing.setAttribute('transform', `translate(${view.x},${view.y}) scale(${view.scale})`);
-    const panel = () => ({ w: svg.clientWidth || panelWidth, h: svg.clientHeight || panelHeight });
+    // the panel's size now (the drawing fills the panel's width)
+    const panel = () => {
+        const { width: w, height: h } = svg.getBoundingClientRect();
+        return { w: w || panelWidth, h: h || panelHeight };
+    };
     const fit = () => {
         const { w, h } = panel();
         view.scale = clampScale(Math.min(1, w / width, h / height));
