@@ -166,6 +166,10 @@ function megabytes(bytes) {
 // The report's text, exactly the command's bytes; a report's complexity
 // line, the answer, in an element of its own that wraps, so that it shows
 // whole at any width (the listings keep their lines and scroll).
+// The listings go in blocks of REPORT_BLOCK_LINES lines, which the browser
+// lays out and paints only when they are scrolled near.
+const REPORT_BLOCK_LINES = 64;
+
 function showReport(status, text) {
     const lineEnd = text.indexOf('\n');
     if (status !== 0 || lineEnd < 0) {
@@ -175,7 +179,28 @@ function showReport(status, text) {
     const complexity = document.createElement('span');
     complexity.className = 'complexity';
     complexity.textContent = text.slice(0, lineEnd + 1);
-    report.replaceChildren(complexity, text.slice(lineEnd + 1));
+    report.replaceChildren(complexity, ...reportBlocks(text.slice(lineEnd + 1)));
+}
+
+function reportBlocks(text) {
+    const blocks = [];
+    let at = 0;
+    while (at < text.length) {
+        let end = at;
+        let lines = 0;
+        while (lines < REPORT_BLOCK_LINES && end < text.length) {
+            const next = text.indexOf('\n', end);
+            end = next < 0 ? text.length : next + 1;
+            lines++;
+        }
+        const block = document.createElement('span');
+        block.className = 'report-block';
+        block.style.setProperty('--lines', String(lines));
+        block.textContent = text.slice(at, end);
+        blocks.push(block);
+        at = end;
+    }
+    return blocks;
 }
 
 function finish(done, result, bytes) {
