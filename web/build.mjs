@@ -84,10 +84,18 @@ const notices = licences(packages);
 if (notices.includes('*/'))
     throw new Error('a licence text holds "*/"');
 
+// What each example shows: the README's table of examples, one line each.
+const EXAMPLE_ROW = /^\| `([\w-]+\.loop)` \| (.+) \|$/;
+const about = new Map(readFileSync(join(here, '..', 'README.md'), 'utf8').split('\n')
+    .map((line) => EXAMPLE_ROW.exec(line)).filter(Boolean).map(([, name, text]) => [name, text]));
 const examples = readdirSync(examplesDir)
     .filter((name) => name.endsWith('.loop'))
     .sort()
-    .map((name) => ({ name, text: readFileSync(join(examplesDir, name), 'utf8') }));
+    .map((name) => {
+        if (!about.has(name))
+            throw new Error(`${name}: no line of its own in the README's table of examples`);
+        return { name, text: readFileSync(join(examplesDir, name), 'utf8'), about: about.get(name) };
+    });
 const deflated = (bytes) => deflateRawSync(bytes, { level: 9 }).toString('base64');
 // the page's script and the analyser's module deflated: the loader inflates
 // the script, the worker the module

@@ -3,7 +3,7 @@
 // worker. Nothing from a program, a file or a link is ever taken as markup.
 import { complexityTerms, postorderOf, treeFromInorder } from './report.js';
 import { drawTree } from './tree.js';
-import { drawPlot } from './plot.js';
+import { drawPlot, growthText } from './plot.js';
 import { statementSpans, wordsOf } from './source.js';
 import { DRAWN_NODES } from './outcome.js';
 import { knownWidth, noteElement } from './dom.js';
@@ -414,10 +414,13 @@ function showListings(listings, status, offset, whenDone) {
         const why = status === 'syntax' ? 'the program did not parse' : 'the run gave no report';
         tree.replaceChildren(noteElement(`No tree: ${why}.`));
         plot.replaceChildren(noteElement(`No cost: ${why}.`));
+        $('growth').textContent = '';
         whenDone();
         return;
     }
-    drawPlot(plot, complexityTerms(listings.complexity), knownWidth(plot));
+    const terms = complexityTerms(listings.complexity);
+    $('growth').textContent = growthText(terms);
+    drawPlot(plot, terms, knownWidth(plot));
     const rebuilt = treeFromInorder(listings.inorder, DRAWN_NODES);
     shown.root = rebuilt.root;
     if (rebuilt.complete && listings.postorder && postorderOf(rebuilt.root).join('\n') !== listings.postorder.join('\n')) {
@@ -561,8 +564,28 @@ for (const example of assets.examples) {
 // The example last loaded, for "Reset to the example".
 let loadedExample = null;
 const resetButton = $('reset-example');
+
+// What the example in the menu shows, under the menu; a word in backquotes
+// is code.
+function showAbout(example) {
+    const about = $('example-about');
+    about.replaceChildren();
+    if (!example)
+        return;
+    example.about.split('`').forEach((piece, i) => {
+        if (i % 2 === 0) {
+            about.append(piece);
+        } else {
+            const code = document.createElement('code');
+            code.textContent = piece;
+            about.append(code);
+        }
+    });
+}
+const menuExample = () => assets.examples.find((e) => e.name === examples.value);
 function chooseExample() {
-    const example = assets.examples.find((e) => e.name === examples.value);
+    const example = menuExample();
+    showAbout(example);
     if (!example)
         return;
     loadedExample = example;
@@ -583,6 +606,7 @@ examples.addEventListener('keydown', (event) => {
 });
 examples.addEventListener('change', () => {
     if (browsingByKeys) {
+        showAbout(menuExample());
         say('Press Enter to load the example.');
         return;
     }

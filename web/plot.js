@@ -29,6 +29,78 @@ function termName({ power, coef }) {
     return `${coef === 1 ? '' : `${coef} * `}n^${power}`;
 }
 
+// The shape of the growth, in words, read off the printed terms (highest
+// power first): the highest power with a term, and from which n on that
+// term is larger than each other term, by the printed coefficients.
+export function growthText(terms) {
+    const printed = terms.filter((t) => Number.isFinite(t.coef) && t.coef !== 0);
+    const top = printed[0];
+    if (!top || top.power === 0)
+        return 'Does not grow with n: the cost is a constant.';
+    const grows = `Grows like n^${top.power}`;
+    if (top.coef < 0)
+        return `${grows}, below zero: its leading term ${termName(top)} is negative.`;
+    if (printed.length === 1)
+        return `${grows}: it is one term, ${termName(top)}.`;
+    // the leading term is the larger from (|c_j| / c_k)^(1 / (k - j)) on
+    const from = Math.max(1, ...printed.slice(1).map((t) => (Math.abs(t.coef) / top.coef) ** (1 / (top.power - t.power))));
+    const at = from <= 1 ? 'from n = 1 on' : `from n = ${formatN(from)} on`;
+    return `${grows}: ${termName(top)} is the largest term ${at} (read off the printed terms, whose coefficients have two decimals).`;
+}
+
+// A value for the read-out: three significant digits, powers of ten past
+// a million.
+function formatValue(v) {
+    return Math.abs(v) >= 1e6 ? v.toExponential(2) : Number(v.toPrecision(3)).toLocaleString('en', { maximumFractionDigits: 3 });
+}
+
+// The read-out: hovering the plot, or the arrow keys with the plot focused,
+// say n there and each printed term's value (and the total), with a line
+// at that n.
+const READ_STEP = 5;  // samples an arrow key moves: a quarter of a decade
+function readOut(container, svg, terms, x) {
+    const printed = terms.filter((t) => Number.isFinite(t.coef));
+    const line = svgElement('line', { x1: 0, x2: 0, y1: TOP, y2: HEIGHT - BOTTOM, class: 'plot-cursor', visibility: 'hidden' });
+    svg.append(line);
+    const said = document.createElement('p');
+    said.className = 'plot-readout';
+    said.setAttribute('aria-live', 'polite');
+    said.textContent = 'Hover the plot, or focus it and use the arrow keys, to read each term at an n.';
+    container.append(said);
+    svg.setAttribute('tabindex', '0');
+    svg.setAttribute('aria-describedby', 'plot-readout');
+    said.id = 'plot-readout';
+    let sample = null;
+    const show = (i) => {
+        sample = Math.max(0, Math.min(SAMPLES - 1, i));
+        const decade = (sample * N_DECADES) / (SAMPLES - 1);
+        const n = 10 ** decade;
+        line.setAttribute('x1', x(decade));
+        line.setAttribute('x2', x(decade));
+        line.setAttribute('visibility', 'visible');
+        const values = printed.map((t) => [termName(t), t.coef * n ** t.power]);
+        const total = values.reduce((sum, [, v]) => sum + v, 0);
+        said.textContent = `n = ${formatN(n)}: ${values.map(([name, v]) => `${name} = ${formatValue(v)}`).join('; ')}; total ${formatValue(total)}.`;
+    };
+    svg.addEventListener('pointermove', (event) => {
+        const box = svg.getBoundingClientRect();
+        const at = ((event.clientX - box.left) / box.width) * WIDTH;
+        show(Math.round(((at - LEFT) / (WIDTH - LEFT - RIGHT)) * (SAMPLES - 1)));
+    });
+    svg.addEventListener('keydown', (event) => {
+        const moves = { ArrowRight: READ_STEP, ArrowUp: READ_STEP, ArrowLeft: -READ_STEP, ArrowDown: -READ_STEP, Home: -SAMPLES, End: SAMPLES };
+        if (!(event.key in moves))
+            return;
+        event.preventDefault();
+        show((sample ?? 0) + moves[event.key]);
+    });
+}
+
+// n for a sentence: three significant digits, with thousands marked.
+function formatN(n) {
+    return Number(n.toPrecision(3)).toLocaleString('en', { maximumFractionDigits: 2 });
+}
+
 // The series to draw: the total and each term, as log10 of their size at
 // log10 n from 0 to N_DECADES. A term below zero is drawn by its size,
 // dashed; where the total is not above zero it is left out.
@@ -102,6 +174,7 @@ export function drawPlot(container, terms, width) {
         svg.append(svgElement('path', { d: pathOf(s.points, x, y), class: `plot-term plot-series-${i % 6}${s.negative ? ' plot-negative' : ''}` }));
     });
     container.append(svg);
+    readOut(container, svg, terms, x);
     container.append(noteElement('Both axes are logarithmic: each grid line stands for ten times the one before.'));
     const legend = document.createElement('ul');
     legend.className = 'plot-legend';

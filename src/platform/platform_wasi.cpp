@@ -5,9 +5,12 @@
 // terminal: escaping a diagnostic's word there would change its bytes.
 #include "platform/platform.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void plat_start()
@@ -43,10 +46,15 @@ void* plat_alloc_huge(size_t bytes)
 //   | heap | span . . room . . | heap | span  . . . . new room . . . . |
 //   | heap | (left) . . . . .  | heap | ...                              |
 //
-// A room is ROOM_AHEAD times the span's size, and at least ROOM_LEAST, so
-// that a run of up to ROOM_LEAST never moves its span. Where the host
-// refuses that much (a module's maximum), the span takes less, down to
-// what it was asked for.
+// A room is ROOM_AHEAD times the span's size, and at least the run's least
+// room, so that a run never moves its span while its tree fits there. Where
+// the host refuses that much (a module's maximum), the span takes less,
+// down to what it was asked for. The least room follows the input where its
+// size is known (standard input a regular file, as the page's host presents
+// it): the tree takes about 5 bytes of memory a byte of input, and a room
+// of ROOM_PER_INPUT_BYTE a byte holds it with its stacks, so that a small
+// run reserves a small memory; it is never under ROOM_SMALLEST, nor over
+// ROOM_LEAST, which is also the room where the size is not known (a pipe).
 //
 // malloc copes with memory that others took from sbrk, but on its first
 // call it takes all of linear memory up to the end as its own: it must have
@@ -54,6 +62,8 @@ void* plat_alloc_huge(size_t bytes)
 constexpr size_t WASM_PAGE = 65536;
 constexpr size_t ROOM_AHEAD = 8;
 constexpr size_t ROOM_LEAST = size_t{512} << 20;
+constexpr size_t ROOM_SMALLEST = size_t{1} << 20;
+constexpr size_t ROOM_PER_INPUT_BYTE = 16;
 // what one call of sbrk can grow by
 constexpr uintptr_t SBRK_STEP = static_cast<uintptr_t>(std::numeric_limits<intptr_t>::max()) / WASM_PAGE * WASM_PAGE;
 
@@ -75,6 +85,22 @@ static bool memory_reach(uintptr_t end)
     return true;
 }
 
+// The least room of this run's spans, found at the first span.
+static size_t least_room()
+{
+    static size_t least = 0;
+    if (least != 0)
+        return least;
+    least = ROOM_LEAST;
+    struct stat status;
+    if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0) {
+        auto input = static_cast<uint64_t>(status.st_size);
+        if (input < ROOM_LEAST / ROOM_PER_INPUT_BYTE)
+            least = std::max(ROOM_SMALLEST, static_cast<size_t>(input) * ROOM_PER_INPUT_BYTE);
+    }
+    return least;
+}
+
 // Room for `size` bytes from `base`, the end of linear memory: as much of
 // the ideal room as the host gives, halving, but at least `size`; 0 when not
 // even that is given. What linear memory grew by is all the span's: the
@@ -85,8 +111,9 @@ static size_t take_room(uintptr_t base, size_t size)
         return 0;
     size_t most = UINTPTR_MAX - base;
     size_t room = size <= most / ROOM_AHEAD ? size * ROOM_AHEAD : most;
-    if (room < ROOM_LEAST)
-        room = ROOM_LEAST < most ? ROOM_LEAST : most;
+    size_t least = least_room();
+    if (room < least)
+        room = least < most ? least : most;
     while (room > size && !memory_reach(base + room))
         room = size + (room - size) / 2;
     if (room == size && !memory_reach(base + size))
