@@ -10,6 +10,7 @@ import { knownWidth, noteElement } from './dom.js';
 import { explainMessage } from './explain.js';
 import { programWarnings } from './warnings.js';
 import { createMarker, linkReport, statementAt } from './linked.js';
+import { listingText, parentsOfNodes, walkOrder, walkStates } from './walk.js';
 import {
     createEditor, editorSelection, editorText, loadText, markLinked, markPair, replaceText, selectRange,
     showDiagnostics,
@@ -219,7 +220,7 @@ function finish(done, result, bytes) {
     const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
     const verdict = result.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
     say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
-    shown = { input: done.input, source: done.source, root: null, spans: null, byId: null, truncated: result.truncated };
+    shown = { input: done.input, source: done.source, root: null, spans: null, nodeById: null, truncated: result.truncated };
     marker.mark(null);
     markPair(editor, []);
     showMessage(result, done);
@@ -293,7 +294,9 @@ function showMessage(result, done) {
 // keyboard's focus in the tree or the report, else the one at the editor's
 // cursor; none while linking is switched off.
 const marker = createMarker([$('tree'), report], (id) => {
-    const span = id === null || !showsEditor() ? null : shown.spans?.get(shown.byId.get(id));
+    // a list node's words are its statement's
+    const node = id === null || !showsEditor() ? null : shown.nodeById?.get(id);
+    const span = node ? shown.spans?.get(node.kind === 'list' ? node.stmt : node) : null;
     markLinked(editor, span ? [span] : []);
     // marked from another view: its node into the tree's panel
     if (id !== null && !$('tree').matches(':hover'))
@@ -373,7 +376,6 @@ function showWarnings(offset) {
 function lineUpWords() {
     const headers = new Map();
     shown.spans = statementSpans(shown.root, wordsOf(shown.source.text), headers);
-    shown.byId = new Map([...shown.spans.keys()].map((node) => [String(node.id), node]));
     shown.parents = parentsOf(shown.spans.keys());
     return headers;
 }
@@ -415,6 +417,7 @@ function showListings(listings, status, offset, whenDone) {
         tree.replaceChildren(noteElement(`No tree: ${why}.`));
         plot.replaceChildren(noteElement(`No cost: ${why}.`));
         $('growth').textContent = '';
+        setWalkTree(null, `No walk: ${why}.`);
         whenDone();
         return;
     }
@@ -425,14 +428,18 @@ function showListings(listings, status, offset, whenDone) {
     shown.root = rebuilt.root;
     if (rebuilt.complete && listings.postorder && postorderOf(rebuilt.root).join('\n') !== listings.postorder.join('\n')) {
         tree.replaceChildren(noteElement('The listings do not agree on the tree; it is not drawn.'));
+        setWalkTree(null, 'No walk: the tree is not drawn.');
         whenDone();
         return;
     }
     shown.notDrawn = listings.nodes - rebuilt.nodes.length;
     const showing = shown;
+    shown.nodeById = new Map(rebuilt.nodes.map((node) => [String(node.id), node]));
+    setWalkTree(rebuilt);
     treeView = drawTree(tree, rebuilt.root, treeOptions(() => {
         if (shown !== showing)
             return;
+        showWalkStates();
         if (rebuilt.complete && !shown.truncated)
             linkReport(report, report.textContent, rebuilt);
         if (rebuilt.complete && showsEditor())
@@ -453,11 +460,161 @@ let treeView = null;
 const binaryTree = $('tree-binary');
 binaryTree.addEventListener('change', () => {
     if (shown?.root)
-        treeView = drawTree($('tree'), shown.root, treeOptions(() => markStatement(atCursor)));
+        treeView = drawTree($('tree'), shown.root, treeOptions(() => {
+            showWalkStates();
+            markStatement(atCursor);
+        }));
 });
 $('tree-fit').addEventListener('click', () => treeView?.fit());
 $('tree-zoom-in').addEventListener('click', () => treeView?.zoom(1.25));
 $('tree-zoom-out').addEventListener('click', () => treeView?.zoom(0.8));
+
+// The player: a listing walked step by step over the tree shown, whole.
+const walk = { order: [], parents: new Map(), k: 0, timer: 0, right: 0, asked: 0, nodes: null, root: null };
+const walkControls = ['walk-first', 'walk-back', 'walk-play', 'walk-next', 'walk-last', 'walk-step', 'walk-listing', 'walk-predict', 'walk-speed'].map($);
+const walkStep = $('walk-step');
+
+function setWalkTree(rebuilt, why = null) {
+    stopPlaying();
+    const whole = rebuilt && rebuilt.complete;
+    walk.root = whole ? rebuilt.root : null;
+    walk.nodes = whole ? rebuilt.nodes : null;
+    walk.parents = whole ? parentsOfNodes(rebuilt.nodes) : new Map();
+    walk.right = 0;
+    walk.asked = 0;
+    $('walk-score').textContent = '';
+    for (const control of walkControls)
+        control.disabled = !whole;
+    if (!whole) {
+        walk.order = [];
+        $('walk-text').textContent = '';
+        $('walk-said').textContent = why ?? `No walk: the tree has more than ${DRAWN_NODES.toLocaleString('en')} nodes, and only its top is drawn.`;
+        return;
+    }
+    setWalkOrder();
+}
+
+function setWalkOrder() {
+    walk.order = walkOrder(walk.root, walk.nodes, $('walk-listing').value);
+    walkStep.max = String(walk.order.length);
+    showStep(0);
+}
+
+// The line of a node's words in the editor: a list node's are its
+// statement's.
+function lineOfNode(node) {
+    if (!showsEditor() || !shown.spans)
+        return null;
+    const span = shown.spans.get(node.kind === 'list' ? node.stmt : node);
+    return span ? lineAt(shown.source.text, span[0]) : null;
+}
+
+function showStep(k) {
+    walk.k = Math.max(0, Math.min(walk.order.length, k));
+    walkStep.value = String(walk.k);
+    $('walk-text').textContent = listingText(walk.order.slice(0, walk.k).map((node) => node.label));
+    const total = walk.order.length;
+    if (walk.k === 0) {
+        $('walk-said').textContent = `step 0 of ${total}: nothing listed yet.`;
+        markStatement(null);
+    } else {
+        const node = walk.order[walk.k - 1];
+        const line = lineOfNode(node);
+        $('walk-said').textContent = `entry ${walk.k} of ${total}: ${node.label}${line === null ? '' : ` (line ${line})`}`;
+        markStatement(String(node.id));
+    }
+    showWalkStates();
+    if (walk.k === total)
+        stopPlaying();
+}
+
+// The walk's states on the tree's nodes (data-walk); none before the
+// first step is taken or once the player is reset.
+function showWalkStates() {
+    const states = walk.order.length > 0 ? walkStates(walk.order, walk.parents, walk.k) : new Map();
+    const byId = new Map([...states].map(([node, state]) => [String(node.id), state]));
+    for (const element of $('tree').querySelectorAll('[data-node]')) {
+        const state = byId.get(element.dataset.node);
+        if (state)
+            element.dataset.walk = state;
+        else
+            delete element.dataset.walk;
+    }
+    const current = $('tree').querySelector('[data-walk="current"]');
+    if (current)
+        treeView?.reveal(current.dataset.node);
+}
+
+function stopPlaying() {
+    clearInterval(walk.timer);
+    walk.timer = 0;
+    $('walk-play').textContent = 'Play';
+    $('walk-play').setAttribute('aria-pressed', 'false');
+}
+
+function play() {
+    if (walk.timer) {
+        stopPlaying();
+        return;
+    }
+    if (walk.k === walk.order.length)
+        showStep(0);
+    $('walk-play').textContent = 'Pause';
+    $('walk-play').setAttribute('aria-pressed', 'true');
+    walk.timer = setInterval(() => showStep(walk.k + 1), Number($('walk-speed').value));
+}
+
+$('walk-first').addEventListener('click', () => showStep(0));
+$('walk-back').addEventListener('click', () => showStep(walk.k - 1));
+$('walk-next').addEventListener('click', () => showStep(walk.k + 1));
+$('walk-last').addEventListener('click', () => showStep(walk.order.length));
+$('walk-play').addEventListener('click', play);
+$('walk-speed').addEventListener('change', () => {
+    if (walk.timer) {
+        stopPlaying();
+        play();
+    }
+});
+walkStep.addEventListener('input', () => showStep(Number(walkStep.value)));
+$('walk-listing').addEventListener('change', () => {
+    stopPlaying();
+    setWalkOrder();
+});
+$('walk').addEventListener('keydown', (event) => {
+    // the slider and the menus move with the arrow keys of their own
+    if (event.target === walkStep || event.target.tagName === 'SELECT')
+        return;
+    if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
+        event.preventDefault();
+        showStep(walk.k + (event.key === 'ArrowRight' ? 1 : -1));
+    }
+});
+// Predict: a click on a node in the tree is a guess at the next entry; the
+// page says whether it was right, then lists it.
+$('walk-predict').addEventListener('change', () => {
+    walk.right = 0;
+    walk.asked = 0;
+    $('walk-score').textContent = $('walk-predict').checked ? 'Click the node that the listing names next.' : '';
+});
+$('tree').addEventListener('click', (event) => {
+    if (!$('walk-predict').checked || walk.order.length === 0)
+        return;
+    const element = event.target.closest?.('[data-node]');
+    if (!element)
+        return;
+    event.stopPropagation();
+    if (walk.k === walk.order.length) {
+        $('walk-score').textContent = `The walk is done: ${walk.right} of ${walk.asked} right.`;
+        return;
+    }
+    const next = walk.order[walk.k];
+    walk.asked++;
+    const right = String(next.id) === element.dataset.node;
+    if (right)
+        walk.right++;
+    showStep(walk.k + 1);
+    $('walk-score').textContent = `${right ? 'Right' : `Not that one: it was ${next.label}`}. ${walk.right} of ${walk.asked} right.`;
+}, true);
 
 // A statement picked in the tree: its words selected in the editor.
 function pickStatement(node) {

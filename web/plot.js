@@ -23,7 +23,10 @@ function powerOfTen(attributes, exponent) {
     return text;
 }
 
-function termName({ power, coef }) {
+// A term by its printed text, where it has one.
+function termName({ power, coef, text }) {
+    if (text !== undefined)
+        return text;
     if (power === 0)
         return String(coef);
     return `${coef === 1 ? '' : `${coef} * `}n^${power}`;

@@ -26,15 +26,16 @@ export function listingEntries(body) {
     return flat === '' ? [] : flat.split(', ');
 }
 
-// "Time complexity: 2.00 * n^1 + 3.00" as terms {power, coef}, highest
-// power first; a coefficient shown as an implicit 1 is 1.
+// "Time complexity: 2.00 * n^1 + 3.00" as terms {power, coef, text},
+// highest power first; a coefficient shown as an implicit 1 is 1; `text`
+// is the term as printed.
 export function complexityTerms(line) {
     const body = line.replace(/^Time complexity: /, '');
     return body.split(' + ').map((term) => {
         const m = /^(?:(\S+) \* )?n\^(\d+)$/.exec(term);
         if (m)
-            return { power: Number(m[2]), coef: m[1] === undefined ? 1 : Number(m[1]) };
-        return { power: 0, coef: Number(term) };
+            return { power: Number(m[2]), coef: m[1] === undefined ? 1 : Number(m[1]), text: term };
+        return { power: 0, coef: Number(term), text: term };
     });
 }
 
