@@ -3,10 +3,10 @@
 // underlined, and two marks that the page sets from the analyser's tree:
 // the linked statement's words and the LOOP and END of the loop at the
 // cursor. The colours only classify words; nothing here parses a program.
-import { EditorSelection, EditorState, Prec, StateEffect, StateField, Transaction } from '@codemirror/state';
+import { EditorSelection, EditorState, Prec, RangeSet, StateEffect, StateField, Transaction } from '@codemirror/state';
 import {
-    Decoration, EditorView, MatchDecorator, ViewPlugin, highlightActiveLine, highlightActiveLineGutter, keymap,
-    lineNumbers,
+    Decoration, EditorView, GutterMarker, MatchDecorator, ViewPlugin, gutter, highlightActiveLine,
+    highlightActiveLineGutter, keymap, lineNumbers,
 } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { search, searchKeymap } from '@codemirror/search';
@@ -63,6 +63,68 @@ function setMarks(view, mark, ranges) {
     view.dispatch({ effects: mark.set.of(Decoration.set(marks)) });
 }
 
+// The cost gutter: on each statement's first line, what the statement
+// costs (data-cost) and what it adds to the program's total (data-adds),
+// as the analyser printed them. Set as a whole; an edit clears it, so that
+// no cost of another text is shown.
+class CostMarker extends GutterMarker {
+    constructor(from, cost, adds) {
+        super();
+        this.from = from;
+        this.cost = cost;
+        this.adds = adds;
+    }
+
+    eq(other) {
+        return other.from === this.from && other.cost === this.cost && other.adds === this.adds;
+    }
+
+    toDOM() {
+        const marker = document.createElement('span');
+        marker.className = 'lc-cost';
+        marker.textContent = this.cost;
+        marker.dataset.cost = this.cost;
+        marker.dataset.adds = this.adds;
+        marker.dataset.from = String(this.from);
+        return marker;
+    }
+}
+
+const setCosts = StateEffect.define();
+const costs = StateField.define({
+    create: () => RangeSet.empty,
+    update(markers, transaction) {
+        for (const effect of transaction.effects) {
+            if (effect.is(setCosts))
+                return effect.value;
+        }
+        return transaction.docChanged ? RangeSet.empty : markers;
+    },
+});
+
+const costGutter = [
+    costs,
+    gutter({
+        class: 'lc-cost-gutter',
+        markers: (view) => view.state.field(costs),
+    }),
+];
+
+// The costs, [{from, cost, adds}] with `from` a statement's first position.
+export function showCosts(view, items) {
+    const length = view.state.doc.length;
+    const markers = items
+        .filter((item) => item.from <= length)
+        .sort((a, b) => a.from - b.from)
+        .map((item) => new CostMarker(item.from, item.cost, item.adds).range(view.state.doc.lineAt(item.from).from));
+    view.dispatch({ effects: setCosts.of(RangeSet.of(markers, true)) });
+}
+
+// The statements' first positions in the lines drawn now: [from, to] each.
+export function visibleRanges(view) {
+    return view.visibleRanges.map(({ from, to }) => [from, to]);
+}
+
 // The editor in `parent`. `onEdit()` after each change of the text,
 // `onCursor()` when the main selection moves, `onRun()` for
 // Ctrl+Enter (Cmd+Enter), `onHover(position or null)` as the mouse moves.
@@ -82,6 +144,7 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                 history(),
                 search({ top: true }),
                 lintGutter(),
+                costGutter,
                 wordColours,
                 linked.field,
                 pair.field,

@@ -13,8 +13,9 @@ import { createMarker, linkReport, statementAt } from './linked.js';
 import { listingText, parentsOfNodes, walkOrder, walkStates } from './walk.js';
 import {
     createEditor, editorSelection, editorText, loadText, markLinked, markPair, replaceText, selectRange,
-    showDiagnostics,
+    showCosts, showDiagnostics, visibleRanges,
 } from './editor.js';
+import { costExplanation, costPrograms } from './costs.js';
 
 const DEBOUNCE_MS = 150;
 const PROGRESS_AFTER_MS = 300;
@@ -229,12 +230,22 @@ function finish(done, result, bytes) {
     const fromFile = done.source.kind === 'file';
     const showing = shown;
     requestAnimationFrame(() => {
-        setTimeout(() => {
+        setTimeout(async () => {
             performance.mark('report-painted');
             performance.measure(fromFile ? 'file-to-report' : 'run-to-report', fromFile ? 'file-chosen' : 'run-start', 'report-painted');
             if (shown !== showing)
                 return;
             offerDownload(bytes);
+            // every statement's cost, from the whole tree, where the report
+            // is whole: its runs begin first, and the page draws the rest
+            // while they go on
+            if (result.listings?.postorder && showsEditor())
+                startCosts(treeFromInorder(result.listings.inorder).root);
+            else
+                sendCostBatch();
+            await nextTask();
+            if (shown !== showing)
+                return;
             showListings(result.listings, result.shown.startsWith('Syntax error') ? 'syntax' : 'other', result.offset, () => {
                 // the whole page now shows this run
                 if (shown === showing)
@@ -341,6 +352,7 @@ function markAtCursor() {
     const node = nodeAtPosition(position);
     atCursor = node ? String(node.id) : null;
     markStatement(atCursor);
+    showCostAtCursor(node);
     let loop = node;
     while (loop && loop.kind !== 'loop')
         loop = shown.parents.get(loop);
@@ -393,6 +405,8 @@ function parentsOf(statements) {
     }
     return parents;
 }
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // The whole report as a download.
 function offerDownload(bytes) {
@@ -468,6 +482,160 @@ binaryTree.addEventListener('change', () => {
 $('tree-fit').addEventListener('click', () => treeView?.fit());
 $('tree-zoom-in').addEventListener('click', () => treeView?.zoom(1.25));
 $('tree-zoom-out').addEventListener('click', () => treeView?.zoom(0.8));
+
+// The cost gutter. Every statement's sub-programs run in a worker of their
+// own, a batch at a time, those of the lines in view first and the rest
+// when the page is idle; what each prints is kept by the sub-program's
+// text, so that a text runs once. A new run drops the batches not yet sent;
+// the gutter shows only the statements of the run shown.
+const COST_BATCH = 64;
+const printed = new Map();
+const costs = { worker: null, queue: [], busy: false, items: [], shownRun: null, drawn: 0, id: 0, visible: null, visibleLeft: 0, byFrom: new Map() };
+
+function startCostWorker() {
+    costs.worker = new Worker(workerUrl);
+    costs.worker.postMessage({ deflatedModule });
+    costs.worker.onmessage = (event) => {
+        const { programs, costs: lines, times } = event.data;
+        programs.forEach((program, i) => printed.set(program, lines[i]));
+        // each sub-program's run in the worker, for the page's benchmark
+        const now = performance.now();
+        for (const ms of times)
+            performance.measure('sub-program-run', { start: now - ms, duration: ms });
+        costs.busy = false;
+        scheduleCostGutter();
+        sendCostBatch();
+    };
+}
+
+// Sends the next batch, unless one is out or a run is in progress (which
+// has the processor first; sending goes on once its report is painted).
+// The lines in view go as a batch of their own.
+function sendCostBatch() {
+    if (costs.busy || current || costs.queue.length === 0)
+        return;
+    const batch = [];
+    const size = costs.visibleLeft > 0 ? costs.visibleLeft : COST_BATCH;
+    while (batch.length < size && costs.queue.length > 0) {
+        const program = costs.queue.shift();
+        costs.visibleLeft--;
+        if (!printed.has(program) && !batch.includes(program))
+            batch.push(program);
+    }
+    if (batch.length === 0) {
+        sendCostBatch();
+        return;
+    }
+    costs.busy = true;
+    costs.worker.postMessage({ id: ++costs.id, programs: batch });
+}
+
+function programsOf(item) {
+    return item.body === null ? [item.cost, item.adds] : [item.cost, item.adds, item.body];
+}
+
+function startCosts(root) {
+    const text = shown.source.text;
+    const spans = statementSpans(root, wordsOf(text));
+    costs.items = costPrograms(text, spans, parentsOf(spans.keys()));
+    costs.shownRun = shown;
+    costs.byFrom = new Map(costs.items.map((item) => [item.from, item]));
+    costs.drawn = -1;
+    if (!costs.worker)
+        startCostWorker();
+    const ranges = visibleRanges(editor);
+    const inView = (item) => ranges.some(([a, b]) => item.from >= a && item.from <= b);
+    const visible = costs.items.filter(inView);
+    const rest = costs.items.filter((item) => !inView(item));
+    costs.queue = [...visible.flatMap(programsOf), ...rest.flatMap(programsOf)];
+    costs.visible = visible;
+    costs.visibleLeft = visible.flatMap(programsOf).length;
+    showCostGutter();
+    sendCostBatch();
+}
+
+let costFrame = 0;
+function scheduleCostGutter() {
+    if (!costFrame)
+        costFrame = requestAnimationFrame(() => {
+            costFrame = 0;
+            showCostGutter();
+        });
+}
+
+// The statements whose cost and addition are known, in the gutter, while
+// the run shown is still of the editor's text.
+function showCostGutter() {
+    if (costs.shownRun !== shown || !showsEditor() || current)
+        return;
+    const isKnown = (item) => printed.has(item.cost) && printed.has(item.adds);
+    const known = costs.items.filter(isKnown);
+    if (costs.visible && costs.visible.every(isKnown)) {
+        performance.mark('costs-visible');
+        costs.visible = null;
+    }
+    if (known.length === costs.drawn && known.length !== 0)
+        return;
+    costs.drawn = known.length;
+    showCosts(editor, known.map((item) => ({ from: item.from, cost: printed.get(item.cost) ?? 'no report', adds: printed.get(item.adds) ?? 'no report' })));
+    if (known.length === costs.items.length) {
+        performance.mark('costs-shown');
+        if (document.activeElement === editor.contentDOM)
+            markAtCursor();
+    }
+}
+
+// The tooltip of a cost in the gutter: what the statement costs and adds,
+// and why, on hover or focus.
+const costTip = document.createElement('div');
+costTip.id = 'cost-tip';
+costTip.setAttribute('role', 'tooltip');
+costTip.hidden = true;
+document.body.append(costTip);
+
+function showCostTip(marker) {
+    const item = costs.items.find((i) => String(i.from) === marker.dataset.from && printed.get(i.cost) === marker.dataset.cost && printed.get(i.adds) === marker.dataset.adds);
+    if (!item)
+        return;
+    costTip.replaceChildren(...costExplanation(item, printed).map((line) => {
+        const p = document.createElement('p');
+        p.textContent = line;
+        return p;
+    }));
+    costTip.hidden = false;
+    const box = marker.getBoundingClientRect();
+    costTip.style.left = `${Math.round(box.right + window.scrollX + 6)}px`;
+    costTip.style.top = `${Math.round(box.top + window.scrollY)}px`;
+    marker.setAttribute('aria-describedby', 'cost-tip');
+}
+
+function hideCostTip() {
+    costTip.hidden = true;
+}
+
+const editorElement = $('program');
+editorElement.addEventListener('mouseover', (event) => {
+    const marker = event.target.closest?.('.lc-cost');
+    if (marker)
+        showCostTip(marker);
+});
+editorElement.addEventListener('mouseout', (event) => {
+    if (event.target.closest?.('.lc-cost'))
+        hideCostTip();
+});
+
+// From the keyboard: the cost of the statement at the editor's cursor, and
+// why, in the line below the editor (the gutter is not in the tab order).
+function showCostAtCursor(node) {
+    const line = $('cost-line');
+    const span = node && costs.shownRun === shown ? shown.spans.get(node) : null;
+    const item = span ? costs.byFrom.get(span[0]) : null;
+    line.textContent = item && printed.has(item.cost) && printed.has(item.adds) ? costExplanation(item, printed).join(' ') : '';
+}
+document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape')
+        hideCostTip();
+});
 
 // The player: a listing walked step by step over the tree shown, whole.
 const walk = { order: [], parents: new Map(), k: 0, timer: 0, right: 0, asked: 0, nodes: null, root: null };

@@ -2,6 +2,9 @@
 // the page's long tasks:
 // - a 10 KB program: from the end of the pause after the last key to the
 //   painted report, and the longest task while the tree and plot follow;
+//   from the painted report to the costs in the gutter, of the lines in
+//   view and of every statement;
+// - a one-statement run's instance in the worker, to its result;
 // - typing into a 100 KB program: from a key to the next painted frame;
 // - a 1 MB program through setProgram: until it is editable, and until its
 //   report is painted;
@@ -20,6 +23,10 @@ const KEYS = 40;
 const TYPED_TARGET_MS = 50;
 const AFTER_REPORT_TASK_MS = 50;
 const KEY_TARGET_MS = 16;
+const COSTS_VISIBLE_TARGET_MS = 100;
+const COSTS_ALL_TARGET_MS = 1000;
+const SMALL_RUNS = 100;
+const SMALL_RUN_TARGET_MS = 2;
 const LARGE_TARGET_MS = 2000;
 const FILE_TARGET_MS = 2000;
 const PAGE_TARGET_BYTES = 400e3;
@@ -77,6 +84,31 @@ for (let i = 0; i < RUNS; i++) {
     }));
 }
 
+// the gutter of that 10 KB program: from the painted report to the costs of
+// the lines in view, and of every statement (a new program, so that no cost
+// is known before)
+const costTimes = { visible: [], all: [] };
+for (let i = 0; i < RUNS; i++) {
+    const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
+    await setProgram(typed.replace(/OP 17\n/g, `OP ${17 + i + 1}\n`));
+    await page.waitForFunction((k) => performance.getEntriesByName('costs-shown').length > k, before, { timeout: 60000 });
+    const [visible, all] = await page.evaluate(() => {
+        const painted = performance.getEntriesByName('report-painted').pop().startTime;
+        return ['costs-visible', 'costs-shown'].map((name) => performance.getEntriesByName(name).pop().startTime - painted);
+    });
+    costTimes.visible.push(visible);
+    costTimes.all.push(all);
+}
+
+// a small run's instance in the worker: one-statement programs, each new
+await page.evaluate(() => performance.clearMeasures('sub-program-run'));
+for (let i = 0; i < SMALL_RUNS; i++) {
+    const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
+    await setProgram(`BEGIN OP ${i + 0.5} END`);
+    await page.waitForFunction((k) => performance.getEntriesByName('costs-shown').length > k, before);
+}
+const smallTimes = await page.evaluate(() => performance.getEntriesByName('sub-program-run').map((e) => e.duration));
+
 // 100 KB: keys typed at the end, apart, so that no run comes between; each
 // from its keydown to the frame painted after it
 await setProgram(flatProgram(100000));
@@ -133,6 +165,9 @@ await context.close();
 const results = [
     ['10 KB program, pause to painted report', median(typedTimes), TYPED_TARGET_MS, 'ms'],
     ['10 KB program, longest task after the report', median(afterTasks), AFTER_REPORT_TASK_MS, 'ms'],
+    ['10 KB program, costs of the lines in view after the painted report', median(costTimes.visible), COSTS_VISIBLE_TARGET_MS, 'ms'],
+    ['10 KB program, costs of every statement after the painted report', median(costTimes.all), COSTS_ALL_TARGET_MS, 'ms'],
+    ['a one-statement run in the worker, instance to result (median of 100)', median(smallTimes), SMALL_RUN_TARGET_MS, 'ms'],
     ['100 KB program, key to painted frame', median(keyTimes), KEY_TARGET_MS, 'ms'],
     ['1 MB program by setProgram, editable', median(editableTimes), LARGE_TARGET_MS, 'ms'],
     ['1 MB program by setProgram, painted report', median(largeTimes), LARGE_TARGET_MS, 'ms'],
@@ -143,6 +178,6 @@ let missed = false;
 for (const [what, value, target, unit] of results) {
     const pass = value <= target;
     missed ||= !pass;
-    console.log(`${what}: ${value.toFixed(0)} ${unit} (target at most ${target})  ${pass ? 'pass' : 'MISS'}`);
+    console.log(`${what}: ${value < 10 ? value.toFixed(2) : value.toFixed(0)} ${unit} (target at most ${target})  ${pass ? 'pass' : 'MISS'}`);
 }
 process.exitCode = missed ? 1 : 0;

@@ -14,6 +14,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { launch, runAndWait } from './browser.mjs';
+import { postorderNodes, treeFromInorder } from '../report.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const source = join(here, '..', '..');
@@ -203,7 +204,14 @@ test('the bundled example and its screenshot', async () => {
     const example = programs.find((p) => p.name === 'nested.loop');
     await typeProgram(example.bytes.toString('utf8'));
     assert.equal(await page.textContent('#report'), example.output.toString('utf8'));
+    // with the player four steps into the postorder listing and a loop's
+    // cost explained
+    for (let i = 0; i < 4; i++)
+        await page.click('#walk-next');
+    await page.waitForSelector('#program .lc-cost');
+    await page.hover('#program .lc-cost >> nth=1');
     await page.screenshot({ path: screenshot, fullPage: true });
+    await page.mouse.move(0, 0);
 });
 
 test('every program typed in gives the native bytes and status', async () => {
@@ -622,11 +630,191 @@ test('a long run can be cancelled', async () => {
     assert.equal(await page.getAttribute('#report', 'data-status'), '0');
 });
 
+// The statements of a program that parses, found from its words here, for
+// the test alone: each {from, to, kind, header, parents}, with `header` a
+// loop's first two words and `parents` its enclosing loops, outermost first.
+function statementsOf(text) {
+    const words = [...text.matchAll(/[^ \t\n\v\f\r]+/g)].map((m) => ({ word: m[0], from: m.index, to: m.index + m[0].length }));
+    const statements = [];
+    let at = 1;  // past BEGIN
+    const list = (parents) => {
+        while (at < words.length && words[at].word !== 'END')
+            statement(parents);
+    };
+    const statement = (parents) => {
+        const first = words[at];
+        const item = { from: first.from, kind: first.word === 'LOOP' ? 'loop' : 'op', parents };
+        statements.push(item);
+        at += 2;
+        if (item.kind === 'loop') {
+            item.header = text.slice(first.from, words[at - 1].to);
+            item.count = words[at - 1].word;
+            item.bodyFrom = words[at - 1].to;
+            list([...parents, item]);
+            at++;
+        }
+        item.to = words[at - 1].to;
+    };
+    list([]);
+    return statements;
+}
+
+// What the native command prints as its complexity line for a program.
+function nativeCost(program) {
+    const out = spawnSync(loopcost, [], { input: program }).stdout.toString();
+    const end = out.indexOf('Postorder: \n');
+    return out.slice('Time complexity: '.length, end).replace(/\n+$/, '');
+}
+
+// Every cost marker of the gutter, by its statement's first position: the
+// editor is scrolled through, since only the lines in view are drawn.
+async function costMarkers(count) {
+    await page.waitForFunction((k) => performance.getEntriesByName('costs-shown').length >= k, count);
+    return page.evaluate(async () => {
+        const scroller = document.querySelector('#program .cm-scroller');
+        const markers = {};
+        for (let top = 0; ; top += 150) {
+            scroller.scrollTop = top;
+            await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+            for (const m of document.querySelectorAll('#program .lc-cost'))
+                markers[m.dataset.from] = { cost: m.dataset.cost, adds: m.dataset.adds };
+            if (top >= scroller.scrollHeight)
+                break;
+        }
+        scroller.scrollTop = 0;
+        return markers;
+    });
+}
+
+test('every statement\'s cost and addition in the gutter are the command\'s on its sub-programs', async () => {
+    let shownCount = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
+    for (const p of [...programs.filter((q) => q.status === 0 && q.name.endsWith('.loop')), ...generated]) {
+        const text = p.bytes.toString('utf8');
+        await typeProgram(text);
+        const markers = await costMarkers(++shownCount);
+        const statements = statementsOf(text);
+        assert.equal(Object.keys(markers).length, statements.length, `${p.name}: a marker a statement`);
+        for (const st of statements) {
+            const words = text.slice(st.from, st.to);
+            const cost = nativeCost(`BEGIN ${words} END`);
+            const adds = nativeCost(`BEGIN ${st.parents.map((l) => `${l.header} `).join('')}${words}${' END'.repeat(st.parents.length)} END`);
+            assert.deepEqual(markers[st.from], { cost, adds }, `${p.name}: the statement at ${st.from}, ${words.split('\n')[0]}`);
+        }
+    }
+    // the tooltip: a counted loop's count as written, and what it multiplies
+    await typeProgram(programs.find((q) => q.name === 'fractional-count.loop').bytes.toString('utf8'));
+    await costMarkers(++shownCount);
+    await page.hover('#program .lc-cost >> nth=0');
+    const tip = await page.textContent('#cost-tip');
+    assert.match(tip, /Its body costs .*Times 2\.5, the count as written: the loop costs .*\(LOOP-Stmt2 3\)/s);
+    await page.mouse.move(0, 0);
+});
+
+// The listing's part of the report for its first k entries.
+function listingPrefix(report, listing, k) {
+    const start = report.indexOf(listing === 'postorder' ? 'Postorder: \n' : 'Inorder: \n');
+    const from = report.indexOf('\n', start) + 1;
+    const end = listing === 'postorder' ? report.lastIndexOf('Inorder: \n') : report.length;
+    const body = report.slice(from, end).replace(/\n+$/, '');
+    const ends = [...body.matchAll(/, (?:\n {3})?/g)].map((m) => m.index);
+    ends.push(body.length);
+    return k === 0 ? '' : body.slice(0, ends[k - 1]);
+}
+
+test('the player walks each listing step by step, the tree\'s states following', async () => {
+    for (const p of programs.filter((q) => q.status === 0 && q.name.endsWith('.loop'))) {
+        const report = p.output.toString('utf8');
+        await typeProgram(p.bytes.toString('utf8'));
+        const inorder = report.slice(report.lastIndexOf('Inorder: \n') + 'Inorder: \n'.length).replace(/\n {3}/g, '').replace(/^ {3}/, '').replace(/\n+$/, '').split(', ');
+        const { root, nodes } = treeFromInorder(inorder);
+        const parent = new Map();
+        for (const node of nodes)
+            for (const child of [node.stmt, node.rest, node.body])
+                if (child)
+                    parent.set(child, node);
+        for (const listing of ['postorder', 'inorder']) {
+            await page.selectOption('#walk-listing', listing);
+            const order = listing === 'postorder' ? postorderNodes(root) : nodes;
+            const states = () => page.$$eval('#tree [data-node]', (all) => Object.fromEntries(all.map((g) => [g.dataset.node, g.dataset.walk ?? ''])));
+            const text = () => page.textContent('#walk-text');
+            assert.equal(await page.getAttribute('#walk-step', 'max'), String(order.length), p.name);
+            await page.click('#walk-first');
+            let before = { text: await text(), states: await states() };
+            for (let k = 1; k <= order.length; k++) {
+                await page.click('#walk-next');
+                const now = { text: await text(), states: await states() };
+                assert.equal(now.text, listingPrefix(report, listing, k), `${p.name} ${listing}: step ${k}`);
+                // listed, current and path, as a walk of the rebuilt tree says
+                const want = {};
+                for (const node of nodes)
+                    want[node.id] = '';
+                order.slice(0, k - 1).forEach((node) => { want[node.id] = 'listed'; });
+                want[order[k - 1].id] = 'current';
+                for (let up = parent.get(order[k - 1]); up; up = parent.get(up))
+                    if (want[up.id] === '')
+                        want[up.id] = 'path';
+                assert.deepEqual(now.states, Object.fromEntries(Object.entries(want).map(([id, v]) => [String(id), v])), `${p.name} ${listing}: states at step ${k}`);
+                assert.match(await page.textContent('#walk-said'), new RegExp(`^entry ${k} of ${order.length}: ${order[k - 1].label.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`));
+                // a step back undoes the step
+                await page.click('#walk-back');
+                assert.deepEqual({ text: await text(), states: await states() }, before, `${p.name} ${listing}: back from ${k}`);
+                await page.click('#walk-next');
+                before = now;
+            }
+            // the slider jumps
+            const middle = Math.floor(order.length / 2);
+            await page.$eval('#walk-step', (range, k) => { range.value = String(k); range.dispatchEvent(new Event('input', { bubbles: true })); }, middle);
+            assert.equal(await text(), listingPrefix(report, listing, middle), `${p.name} ${listing}: slider to ${middle}`);
+            // the keys step when the player has the focus
+            await page.focus('#walk-next');
+            await page.keyboard.press('ArrowLeft');
+            assert.equal(await text(), listingPrefix(report, listing, middle - 1), `${p.name} ${listing}: ArrowLeft`);
+        }
+    }
+    // predict: a right guess and a wrong one, counted
+    await typeProgram('BEGIN OP 1 OP 2 END');
+    await page.selectOption('#walk-listing', 'postorder');
+    await page.click('#walk-first');
+    await page.check('#walk-predict');
+    const first = await page.$eval('#report [data-listing="postorder"]', (e) => e.dataset.node);
+    await page.click(`#tree [data-node="${first}"]`);
+    assert.match(await page.textContent('#walk-score'), /^Right\. 1 of 1 right/);
+    await page.click(`#tree [data-node="${first}"]`);
+    assert.match(await page.textContent('#walk-score'), /^Not that one: it was .*\. 1 of 2 right/);
+    await page.uncheck('#walk-predict');
+});
+
+test('the growth in words names the highest printed power; each example says what it shows', async () => {
+    const readme = readFileSync(join(source, 'README.md'), 'utf8');
+    for (const p of programs.filter((q) => q.status === 0 && q.name.endsWith('.loop'))) {
+        await runAndWait(page, () => page.selectOption('#examples', p.name));
+        const line = p.output.toString('utf8').split('\n')[0];
+        const power = /n\^(\d+)/.exec(line)?.[1];
+        const growth = await page.textContent('#growth');
+        if (power)
+            assert.match(growth, new RegExp(`^Grows like n\\^${power}\\b`), `${p.name}: ${growth}`);
+        else
+            assert.match(growth, /^Does not grow with n/, p.name);
+        const row = new RegExp(`^\\| \`${p.name.replace('.', '\\.')}\` \\| (.+) \\|$`, 'm').exec(readme)[1];
+        assert.equal(await page.textContent('#example-about'), row.replace(/`/g, ''), p.name);
+    }
+    // the plot read out at an n with the keys
+    await page.focus('#plot svg');
+    await page.keyboard.press('End');
+    assert.match(await page.textContent('.plot-readout'), /^n = 1,000,000: /);
+});
+
 test('no serious accessibility problem, light or dark, and a phone-sized window', async () => {
     const axe = readFileSync(join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
     for (const colorScheme of ['light', 'dark']) {
         await page.emulateMedia({ colorScheme });
         await typeProgram(programs.find((p) => p.name === 'nested.loop').bytes.toString('utf8'));
+        // with the player at a step and a cost's tooltip shown
+        await page.click('#walk-first');
+        await page.click('#walk-next');
+        await page.click('#walk-next');
+        await page.waitForSelector('#program .lc-cost');
+        await page.hover('#program .lc-cost >> nth=0');
         await page.addScriptTag({ content: axe });
         const result = await page.evaluate(() => window.axe.run());
         const serious = result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');

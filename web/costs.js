@@ -1,0 +1,76 @@
+// What each statement costs and adds, as the analyser says it: for every
+// statement, sub-programs made of the program's own words, each run by the
+// real module; the page shows the complexity line that each prints. The
+// programs are only cut out of the text here; nothing is computed.
+import { wordsOf } from './source.js';
+
+// The complexity line's text without its lead, from a run's report; null
+// for a run without a report.
+export const COMPLEXITY_LEAD = 'Time complexity: ';
+const POSTORDER_HEADER = 'Postorder: \n';
+
+export function printedCost(status, text) {
+    const end = text.indexOf(POSTORDER_HEADER);
+    if (status !== 0 || !text.startsWith(COMPLEXITY_LEAD) || end < 0)
+        return null;
+    return text.slice(COMPLEXITY_LEAD.length, end).replace(/\n+$/, '');
+}
+
+// The sub-programs of each statement whose words are known (spans), with
+// its enclosing loops (parents): {node, from, cost, adds, body, count,
+// around}. `cost` is BEGIN, the statement, END; `adds` puts the enclosing
+// loops' headers and ENDs around it; a loop's `body` is its body alone and
+// `count` its count word as written; `around` the enclosing loops' count
+// words, outermost first.
+export function costPrograms(text, spans, parents) {
+    const header = new Map();
+    const headerOf = (loop) => {
+        if (!header.has(loop)) {
+            const [start, end] = spans.get(loop);
+            const words = wordsOf(text.slice(start, end));
+            header.set(loop, { text: text.slice(start, start + words[1][1]), count: text.slice(start + words[1][0], start + words[1][1]), bodyFrom: start + words[1][1] });
+        }
+        return header.get(loop);
+    };
+    const programs = [];
+    for (const [node, [from, to]] of spans) {
+        const statement = text.slice(from, to);
+        const loops = [];
+        for (let up = parents.get(node); up; up = parents.get(up))
+            loops.unshift(up);
+        const heads = loops.map(headerOf);
+        const item = {
+            node, from,
+            cost: `BEGIN ${statement} END`,
+            adds: `BEGIN ${heads.map((h) => `${h.text} `).join('')}${statement}${' END'.repeat(loops.length)} END`,
+            body: null, count: null,
+            around: heads.map((h) => h.count),
+        };
+        if (node.kind === 'loop') {
+            const h = headerOf(node);
+            item.count = h.count;
+            // the body: between the count word and the loop's END
+            item.body = `BEGIN ${text.slice(h.bodyFrom, to - 'END'.length)} END`;
+        }
+        programs.push(item);
+    }
+    return programs;
+}
+
+// The three lines that explain a statement's cost, from the printed costs
+// of its sub-programs (null where a run gave no report).
+export function costExplanation(item, printed) {
+    const said = (program) => printed.get(program) ?? 'no report';
+    const loops = item.around.length === 1 ? 'the loop around it' : 'the loops around it';
+    const adds = item.around.length === 0
+        ? `Adds ${said(item.adds)} to the program's total: it is inside no loop.`
+        : `Adds ${said(item.adds)} to the program's total: its cost times ${item.around.join(' times ')} (${loops}).`;
+    if (item.node.kind === 'loop') {
+        return [
+            `Its body costs ${said(item.body)}.`,
+            `Times ${item.count === 'n' ? 'n' : `${item.count}, the count as written`}: the loop costs ${said(item.cost)} (${item.node.label}).`,
+            adds,
+        ];
+    }
+    return [`The operation costs ${said(item.cost)} (${item.node.label}).`, adds];
+}
