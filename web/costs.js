@@ -2,12 +2,12 @@
 // statement, sub-programs made of the program's own words, each run by the
 // real module; the page shows the complexity line that each prints. The
 // programs are only cut out of the text here; nothing is computed.
+import { POSTORDER_HEADER } from './report.js';
 import { wordsOf } from './source.js';
 
 // The complexity line's text without its lead, from a run's report; null
 // for a run without a report.
 export const COMPLEXITY_LEAD = 'Time complexity: ';
-const POSTORDER_HEADER = 'Postorder: \n';
 
 export function printedCost(status, text) {
     const end = text.indexOf(POSTORDER_HEADER);

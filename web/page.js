@@ -4,7 +4,7 @@
 import { complexityTerms, postorderOf, treeFromInorder } from './report.js';
 import { drawTree } from './tree.js';
 import { drawPlot, growthText } from './plot.js';
-import { statementSpans, wordsOf } from './source.js';
+import { lineOf, statementSpans, wordsOf } from './source.js';
 import { DRAWN_NODES } from './outcome.js';
 import { knownWidth, noteElement } from './dom.js';
 import { explainMessage } from './explain.js';
@@ -53,6 +53,8 @@ const editor = createEditor($('program'), {
     describedBy: 'keys',
     onEdit() {
         edits++;
+        // the costs still to run are of a text that is gone
+        costs.queue = [];
         clearTimeout(debounce);
         debounce = setTimeout(runEditor, DEBOUNCE_MS);
     },
@@ -267,12 +269,6 @@ function wordsBefore(text, at) {
     return wordsOf(before).slice(-2).map(([start, end]) => before.slice(start, end));
 }
 
-function lineAt(text, at) {
-    let line = 1;
-    for (let i = text.indexOf('\n'); i >= 0 && i < at; i = text.indexOf('\n', i + 1))
-        line++;
-    return line;
-}
 
 // A run without a report: its message and what it means, in the line
 // below the editor and, for the editor's text, underlined at its word (at
@@ -294,7 +290,7 @@ function showMessage(result, done) {
         where = [from, from + textOffset(done.input.subarray(result.word[0]), result.word[1] - result.word[0])];
     }
     const meaning = explainMessage(result.shown, where ? wordsBefore(done.source.text, where[0]) : []);
-    const line = where ? `Line ${lineAt(done.source.text, where[0])}: ` : '';
+    const line = where ? `Line ${lineOf(done.source.text, where[0])}: ` : '';
     explain.textContent = `${line}${message}${meaning ? `\n${meaning}` : ''}`;
     explain.dataset.kind = 'error';
     if (ofEditor)
@@ -554,7 +550,12 @@ function startCosts(root) {
     sendCostBatch();
 }
 
+// The gutter is drawn again when the lines in view are all known, when
+// every statement is, and between them at most every COST_REDRAW_MS: a
+// long program's gutter holds many markers.
+const COST_REDRAW_MS = 250;
 let costFrame = 0;
+let costDrawnAt = 0;
 function scheduleCostGutter() {
     if (!costFrame)
         costFrame = requestAnimationFrame(() => {
@@ -569,13 +570,18 @@ function showCostGutter() {
     if (costs.shownRun !== shown || !showsEditor() || current)
         return;
     const isKnown = (item) => printed.has(item.cost) && printed.has(item.adds);
-    const known = costs.items.filter(isKnown);
-    if (costs.visible && costs.visible.every(isKnown)) {
+    const visibleDone = costs.visible !== null && costs.visible.every(isKnown);
+    const allDone = costs.queue.length === 0 && !costs.busy;
+    if (!visibleDone && !allDone && performance.now() - costDrawnAt < COST_REDRAW_MS)
+        return;
+    if (visibleDone) {
         performance.mark('costs-visible');
         costs.visible = null;
     }
+    const known = costs.items.filter(isKnown);
     if (known.length === costs.drawn && known.length !== 0)
         return;
+    costDrawnAt = performance.now();
     costs.drawn = known.length;
     showCosts(editor, known.map((item) => ({ from: item.from, cost: printed.get(item.cost) ?? 'no report', adds: printed.get(item.adds) ?? 'no report' })));
     if (known.length === costs.items.length) {
@@ -674,7 +680,7 @@ function lineOfNode(node) {
     if (!showsEditor() || !shown.spans)
         return null;
     const span = shown.spans.get(node.kind === 'list' ? node.stmt : node);
-    return span ? lineAt(shown.source.text, span[0]) : null;
+    return span ? lineOf(shown.source.text, span[0]) : null;
 }
 
 function showStep(k) {

@@ -26,6 +26,14 @@ export function wordClass(word) {
     return isPlainNumber(word) ? 'number' : 'not-number';
 }
 
+// The line (from 1) that a text offset lies on.
+export function lineOf(text, at) {
+    let line = 1;
+    for (let i = text.indexOf('\n'); i >= 0 && i < at; i = text.indexOf('\n', i + 1))
+        line++;
+    return line;
+}
+
 export function wordsOf(text) {
     return Array.from(text.matchAll(WORD), (m) => [m.index, m.index + m[0].length]);
 }

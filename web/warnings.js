@@ -5,16 +5,9 @@
 // read. What a word was read as comes from its node's label, the
 // analyser's own; the words are only classified here, never converted.
 import { WHITE_SPACE } from './outcome.js';
-import { isPlainNumber } from './source.js';
+import { isPlainNumber, lineOf } from './source.js';
 
 const NOT_WHITE_SPACE = new RegExp(`[^${WHITE_SPACE}]`);
-
-function lineOf(text, at) {
-    let line = 1;
-    for (let i = text.indexOf('\n'); i >= 0 && i < at; i = text.indexOf('\n', i + 1))
-        line++;
-    return line;
-}
 
 // The warnings, each {from, to, text} in the text's own offsets. `headers`:
 // for each statement with a count or cost, [node, [start, end)] of that
