@@ -9,6 +9,7 @@ import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
+import { createHash } from 'node:crypto';
 import * as esbuild from 'esbuild';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -117,8 +118,12 @@ const html = readFileSync(join(here, 'page.html'), 'utf8')
     .replace('/*STYLE*/', () => style)
     .replace('/*ASSETS*/', () => assetsJson)
     .replace('/*SCRIPT*/', () => script);
-const bytes = Buffer.byteLength(html);
+// the loader is the page's one inline script: the policy allows it by its
+// hash (and the page's script by its blob), no other inline script
+const loaderElement = /<script>([\s\S]*?)<\/script>/.exec(html)[1];
+const withPolicy = html.replace('LOADER_HASH', `sha256-${createHash('sha256').update(loaderElement).digest('base64')}`);
+const bytes = Buffer.byteLength(withPolicy);
 if (bytes >= MAX_PAGE_BYTES)
     throw new Error(`the page is ${bytes} bytes, not under ${MAX_PAGE_BYTES}`);
-writeFileSync(output, html);
+writeFileSync(output, withPolicy);
 process.stdout.write(`${basename(output)}: ${bytes} bytes\n`);

@@ -815,7 +815,8 @@ test('no serious accessibility problem, light or dark, and a phone-sized window'
         await page.click('#walk-next');
         await page.waitForSelector('#program .lc-cost');
         await page.hover('#program .lc-cost >> nth=0');
-        await page.addScriptTag({ content: axe });
+        // (evaluated by the driver: the page's policy lets no inline script in)
+        await page.evaluate(axe);
         const result = await page.evaluate(() => window.axe.run());
         const serious = result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
         assert.deepEqual(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], colorScheme);
