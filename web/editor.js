@@ -31,20 +31,28 @@ const wordColours = ViewPlugin.fromClass(class {
     }
 }, { decorations: (plugin) => plugin.decorations });
 
-// A set of marked ranges, replaced as a whole by its effect.
-function rangeMark(decoration) {
+// A field that its effect `set` replaces as a whole; any other
+// transaction gives it `otherwise(value, transaction)`.
+function replacedField(empty, otherwise, provide = undefined) {
     const set = StateEffect.define();
     const field = StateField.define({
-        create: () => Decoration.none,
-        update(marks, transaction) {
+        create: () => empty,
+        update(value, transaction) {
             for (const effect of transaction.effects) {
                 if (effect.is(set))
                     return effect.value;
             }
-            return marks.map(transaction.changes);
+            return otherwise(value, transaction);
         },
-        provide: (f) => EditorView.decorations.from(f),
+        provide,
     });
+    return { set, field };
+}
+
+// A set of marked ranges, which follow the edits.
+function rangeMark(decoration) {
+    const { set, field } = replacedField(Decoration.none, (marks, transaction) => marks.map(transaction.changes),
+        (f) => EditorView.decorations.from(f));
     return { set, field, decoration };
 }
 
@@ -90,23 +98,13 @@ class CostMarker extends GutterMarker {
     }
 }
 
-const setCosts = StateEffect.define();
-const costs = StateField.define({
-    create: () => RangeSet.empty,
-    update(markers, transaction) {
-        for (const effect of transaction.effects) {
-            if (effect.is(setCosts))
-                return effect.value;
-        }
-        return transaction.docChanged ? RangeSet.empty : markers;
-    },
-});
+const costs = replacedField(RangeSet.empty, (markers, transaction) => (transaction.docChanged ? RangeSet.empty : markers));
 
 const costGutter = [
-    costs,
+    costs.field,
     gutter({
         class: 'lc-cost-gutter',
-        markers: (view) => view.state.field(costs),
+        markers: (view) => view.state.field(costs.field),
     }),
 ];
 
@@ -117,7 +115,7 @@ export function showCosts(view, items) {
         .filter((item) => item.from <= length)
         .sort((a, b) => a.from - b.from)
         .map((item) => new CostMarker(item.from, item.cost, item.adds).range(view.state.doc.lineAt(item.from).from));
-    view.dispatch({ effects: setCosts.of(RangeSet.of(markers, true)) });
+    view.dispatch({ effects: costs.set.of(RangeSet.of(markers)) });
 }
 
 // The statements' first positions in the lines drawn now: [from, to] each.
