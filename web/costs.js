@@ -2,33 +2,33 @@
 // statement, sub-programs made of the program's own words, each run by the
 // real module; the page shows the complexity line that each prints. The
 // programs are only cut out of the text here; nothing is computed.
-import { POSTORDER_HEADER } from './report.js';
-import { wordsOf } from './source.js';
+import { complexityLine } from './report.js';
+import { wordsFrom } from './source.js';
 
 // The complexity line's text without its lead, from a run's report; null
 // for a run without a report.
 export const COMPLEXITY_LEAD = 'Time complexity: ';
 
 export function printedCost(status, text) {
-    const end = text.indexOf(POSTORDER_HEADER);
-    if (status !== 0 || !text.startsWith(COMPLEXITY_LEAD) || end < 0)
-        return null;
-    return text.slice(COMPLEXITY_LEAD.length, end).replace(/\n+$/, '');
+    const line = status === 0 ? complexityLine(text) : null;
+    return line !== null && line.startsWith(COMPLEXITY_LEAD) ? line.slice(COMPLEXITY_LEAD.length) : null;
 }
 
 // The sub-programs of each statement whose words are known (spans), with
-// its enclosing loops (parents): {node, from, cost, adds, body, count,
+// its enclosing loops (loops: each statement's enclosing loop): {node,
+// from, cost, adds, body, count,
 // around}. `cost` is BEGIN, the statement, END; `adds` puts the enclosing
 // loops' headers and ENDs around it; a loop's `body` is its body alone and
 // `count` its count word as written; `around` the enclosing loops' count
 // words, outermost first.
-export function costPrograms(text, spans, parents) {
+export function costPrograms(text, spans, enclosing) {
     const header = new Map();
     const headerOf = (loop) => {
         if (!header.has(loop)) {
-            const [start, end] = spans.get(loop);
-            const words = wordsOf(text.slice(start, end));
-            header.set(loop, { text: text.slice(start, start + words[1][1]), count: text.slice(start + words[1][0], start + words[1][1]), bodyFrom: start + words[1][1] });
+            // LOOP and its count word
+            const [start] = spans.get(loop);
+            const [, [countFrom, countTo]] = wordsFrom(text, start, 2);
+            header.set(loop, { text: text.slice(start, countTo), count: text.slice(countFrom, countTo), bodyFrom: countTo });
         }
         return header.get(loop);
     };
@@ -36,7 +36,7 @@ export function costPrograms(text, spans, parents) {
     for (const [node, [from, to]] of spans) {
         const statement = text.slice(from, to);
         const loops = [];
-        for (let up = parents.get(node); up; up = parents.get(up))
+        for (let up = enclosing.get(node); up; up = enclosing.get(up))
             loops.unshift(up);
         const heads = loops.map(headerOf);
         const item = {
@@ -57,8 +57,9 @@ export function costPrograms(text, spans, parents) {
     return programs;
 }
 
-// The three lines that explain a statement's cost, from the printed costs
-// of its sub-programs (null where a run gave no report).
+// The lines that explain a statement's cost (three for a loop, two for an
+// operation), from the printed costs of its sub-programs (null where a run
+// gave no report).
 export function costExplanation(item, printed) {
     const said = (program) => printed.get(program) ?? 'no report';
     const loops = item.around.length === 1 ? 'the loop around it' : 'the loops around it';

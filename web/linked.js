@@ -60,14 +60,13 @@ export function linkReport(report, text, rebuilt) {
         return false;
     const kept = [...report.childNodes];
     const complexity = report.querySelector('.complexity');
-    const inorder = [...rebuilt.nodes].sort((a, b) => a.id - b.id);
     report.replaceChildren();
     if (complexity)
         report.append(complexity, text.slice(complexity.textContent.length, post + POSTORDER_HEADER.length));
     else
         report.append(text.slice(0, post + POSTORDER_HEADER.length));
     const linked = appendListing(report, text.slice(post + POSTORDER_HEADER.length, ino), 'postorder', postorderNodes(rebuilt.root)) &&
-        (report.append(INORDER_HEADER), appendListing(report, text.slice(ino + INORDER_HEADER.length), 'inorder', inorder)) &&
+        (report.append(INORDER_HEADER), appendListing(report, text.slice(ino + INORDER_HEADER.length), 'inorder', rebuilt.nodes)) &&
         report.textContent === text;
     if (!linked)
         report.replaceChildren(...kept);

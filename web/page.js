@@ -1,7 +1,7 @@
 // The playground: the program in an editor, the analyser's report, its tree
 // and its cost as n grows, all from one run of the real analyser in a
 // worker. Nothing from a program, a file or a link is ever taken as markup.
-import { complexityTerms, postorderOf, treeFromInorder } from './report.js';
+import { complexityTerms, enclosingLoops, parentsOf, postorderOf, treeFromInorder } from './report.js';
 import { drawTree } from './tree.js';
 import { drawPlot, growthText } from './plot.js';
 import { lineOf, statementSpans, wordsOf } from './source.js';
@@ -10,7 +10,7 @@ import { knownWidth, noteElement } from './dom.js';
 import { explainMessage } from './explain.js';
 import { programWarnings } from './warnings.js';
 import { createMarker, linkReport, statementAt } from './linked.js';
-import { listingText, parentsOfNodes, walkOrder, walkStates } from './walk.js';
+import { listingText, walkOrder, walkStates } from './walk.js';
 import {
     createEditor, editorSelection, editorText, loadText, markLinked, markPair, replaceText, selectRange,
     showCosts, showDiagnostics, visibleRanges,
@@ -41,7 +41,7 @@ const workerUrl = URL.createObjectURL(new Blob([assets.worker], { type: 'text/ja
 let worker = null;
 let runCount = 0;
 let current = null;      // the run in progress: {id, input, source, started}
-let shown = null;        // the run shown: {input, source, root, spans, byId}
+let shown = null;        // the run shown: {input, source, root, spans, nodeById, parents, loops, ...}
 let debounce = 0;
 let downloadUrl = null;
 // Counts the editor's edits: a run of the editor's text knows the edit
@@ -75,9 +75,15 @@ function say(text) {
     statusLine.textContent = text;
 }
 
+// A worker with the analyser's module.
+function analyserWorker() {
+    const made = new Worker(workerUrl);
+    made.postMessage({ deflatedModule });
+    return made;
+}
+
 function startWorker() {
-    worker = new Worker(workerUrl);
-    worker.postMessage({ deflatedModule });
+    worker = analyserWorker();
     worker.onmessage = (event) => {
         const { id, progress: part, result, report: buffer, reportLength } = event.data;
         if (!current || id !== current.id)
@@ -242,7 +248,7 @@ function finish(done, result, bytes) {
             // is whole: its runs begin first, and the page draws the rest
             // while they go on
             if (result.listings?.postorder && showsEditor())
-                startCosts(treeFromInorder(result.listings.inorder).root);
+                startCosts(treeFromInorder(result.listings.inorder));
             else
                 sendCostBatch();
             await nextTask();
@@ -268,7 +274,6 @@ function wordsBefore(text, at) {
     const before = text.slice(0, at);
     return wordsOf(before).slice(-2).map(([start, end]) => before.slice(start, end));
 }
-
 
 // A run without a report: its message and what it means, in the line
 // below the editor and, for the editor's text, underlined at its word (at
@@ -300,10 +305,15 @@ function showMessage(result, done) {
 // The statement marked in every view: the one under the mouse or at the
 // keyboard's focus in the tree or the report, else the one at the editor's
 // cursor; none while linking is switched off.
+// The node whose words stand for a node's: a list node's are its
+// statement's.
+function wordsNode(node) {
+    return node.kind === 'list' ? node.stmt : node;
+}
+
 const marker = createMarker([$('tree'), report], (id) => {
-    // a list node's words are its statement's
     const node = id === null || !showsEditor() ? null : shown.nodeById?.get(id);
-    const span = node ? shown.spans?.get(node.kind === 'list' ? node.stmt : node) : null;
+    const span = node ? shown.spans?.get(wordsNode(node)) : null;
     markLinked(editor, span ? [span] : []);
     // marked from another view: its node into the tree's panel
     if (id !== null && !$('tree').matches(':hover'))
@@ -349,9 +359,7 @@ function markAtCursor() {
     atCursor = node ? String(node.id) : null;
     markStatement(atCursor);
     showCostAtCursor(node);
-    let loop = node;
-    while (loop && loop.kind !== 'loop')
-        loop = shown.parents.get(loop);
+    const loop = node && node.kind !== 'loop' ? shown.loops.get(node) : node;
     const span = loop ? shown.spans.get(loop) : null;
     markPair(editor, span ? [[span[0], span[0] + 'LOOP'.length], [span[1] - 'END'.length, span[1]]] : []);
 }
@@ -379,27 +387,11 @@ function showWarnings(offset) {
 }
 
 // Lines the tree shown up with the editor's words: each statement's words
-// (shown.spans), its node by id and its enclosing loop. Returns each
-// statement's count or cost word.
+// (shown.spans). Returns each statement's count or cost word.
 function lineUpWords() {
     const headers = new Map();
     shown.spans = statementSpans(shown.root, wordsOf(shown.source.text), headers);
-    shown.parents = parentsOf(shown.spans.keys());
     return headers;
-}
-
-// Each statement's enclosing statement (a loop), by the tree's links.
-function parentsOf(statements) {
-    const parents = new Map();
-    for (const node of statements) {
-        if (node.kind !== 'loop')
-            continue;
-        for (let list = node.body; list; list = list.rest) {
-            if (list.stmt)
-                parents.set(list.stmt, node);
-        }
-    }
-    return parents;
 }
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -445,6 +437,8 @@ function showListings(listings, status, offset, whenDone) {
     shown.notDrawn = listings.nodes - rebuilt.nodes.length;
     const showing = shown;
     shown.nodeById = new Map(rebuilt.nodes.map((node) => [String(node.id), node]));
+    shown.parents = parentsOf(rebuilt.nodes);
+    shown.loops = enclosingLoops(rebuilt.nodes);
     setWalkTree(rebuilt);
     treeView = drawTree(tree, rebuilt.root, treeOptions(() => {
         if (shown !== showing)
@@ -481,16 +475,15 @@ $('tree-zoom-out').addEventListener('click', () => treeView?.zoom(0.8));
 
 // The cost gutter. Every statement's sub-programs run in a worker of their
 // own, a batch at a time, those of the lines in view first and the rest
-// when the page is idle; what each prints is kept by the sub-program's
-// text, so that a text runs once. A new run drops the batches not yet sent;
-// the gutter shows only the statements of the run shown.
+// after them; what each prints is kept by the sub-program's text, so that a
+// text runs once. A new run or an edit drops the batches not yet sent; the
+// gutter shows only the statements of the run shown.
 const COST_BATCH = 64;
 const printed = new Map();
 const costs = { worker: null, queue: [], busy: false, items: [], shownRun: null, drawn: 0, id: 0, visible: null, visibleLeft: 0, byFrom: new Map() };
 
 function startCostWorker() {
-    costs.worker = new Worker(workerUrl);
-    costs.worker.postMessage({ deflatedModule });
+    costs.worker = analyserWorker();
     costs.worker.onmessage = (event) => {
         const { programs, costs: lines, times } = event.data;
         programs.forEach((program, i) => printed.set(program, lines[i]));
@@ -530,10 +523,9 @@ function programsOf(item) {
     return item.body === null ? [item.cost, item.adds] : [item.cost, item.adds, item.body];
 }
 
-function startCosts(root) {
+function startCosts({ root, nodes }) {
     const text = shown.source.text;
-    const spans = statementSpans(root, wordsOf(text));
-    costs.items = costPrograms(text, spans, parentsOf(spans.keys()));
+    costs.items = costPrograms(text, statementSpans(root, wordsOf(text)), enclosingLoops(nodes));
     costs.shownRun = shown;
     costs.byFrom = new Map(costs.items.map((item) => [item.from, item]));
     costs.drawn = -1;
@@ -600,8 +592,8 @@ costTip.hidden = true;
 document.body.append(costTip);
 
 function showCostTip(marker) {
-    const item = costs.items.find((i) => String(i.from) === marker.dataset.from && printed.get(i.cost) === marker.dataset.cost && printed.get(i.adds) === marker.dataset.adds);
-    if (!item)
+    const item = costs.byFrom.get(Number(marker.dataset.from));
+    if (!item || printed.get(item.cost) !== marker.dataset.cost || printed.get(item.adds) !== marker.dataset.adds)
         return;
     costTip.replaceChildren(...costExplanation(item, printed).map((line) => {
         const p = document.createElement('p');
@@ -653,7 +645,7 @@ function setWalkTree(rebuilt, why = null) {
     const whole = rebuilt && rebuilt.complete;
     walk.root = whole ? rebuilt.root : null;
     walk.nodes = whole ? rebuilt.nodes : null;
-    walk.parents = whole ? parentsOfNodes(rebuilt.nodes) : new Map();
+    walk.parents = whole ? shown.parents : new Map();
     walk.right = 0;
     walk.asked = 0;
     $('walk-score').textContent = '';
@@ -679,7 +671,7 @@ function setWalkOrder() {
 function lineOfNode(node) {
     if (!showsEditor() || !shown.spans)
         return null;
-    const span = shown.spans.get(node.kind === 'list' ? node.stmt : node);
+    const span = shown.spans.get(wordsNode(node));
     return span ? lineOf(shown.source.text, span[0]) : null;
 }
 

@@ -13,10 +13,17 @@ export function splitReport(text) {
     if (post < 0 || ino < post)
         return null;
     return {
-        complexity: text.slice(0, post).replace(/\n+$/, ''),
+        complexity: complexityLine(text),
         postorder: listingEntries(text.slice(post + POSTORDER_HEADER.length, ino)),
         inorder: listingEntries(text.slice(ino + INORDER_HEADER.length)),
     };
+}
+
+// A report's complexity line, without the line end that may follow it;
+// null for a text without a listing.
+export function complexityLine(text) {
+    const post = text.indexOf(POSTORDER_HEADER);
+    return post < 0 ? null : text.slice(0, post).replace(/\n+$/, '');
 }
 
 // The entries of a listing's lines: each line starts with three spaces,
@@ -57,7 +64,8 @@ export function labelKind(label) {
 // before its body, and a statement starts with a loop or an operation, so
 // after a list node the rest of that list follows exactly when the next
 // label is a statement's. At most `limit` nodes are rebuilt (the first in
-// inorder); nodes: {id, label, kind, stmt, rest, body}, ids in inorder.
+// inorder); nodes: {id, label, kind, stmt, rest, body}, in inorder, each
+// id its place there.
 // The work stack holds what is still to be read: a list to fill, or the
 // rest of a list once its statement is done.
 export function treeFromInorder(inorder, limit = Infinity) {
@@ -122,6 +130,34 @@ export function treeFromInorder(inorder, limit = Infinity) {
 // a list's statement, then the rest of its list, then the list node.
 export function postorderOf(root) {
     return postorderNodes(root).map((node) => node.label);
+}
+
+// Each node's parent in a rebuilt tree, from its nodes.
+export function parentsOf(nodes) {
+    const parents = new Map();
+    for (const node of nodes) {
+        for (const child of [node.stmt, node.rest, node.body]) {
+            if (child)
+                parents.set(child, node);
+        }
+    }
+    return parents;
+}
+
+// Each statement's enclosing loop in a rebuilt tree, from its nodes: each
+// loop's body list is walked once (climbing a list's chain from each of its
+// statements would take as long as the chain, for each).
+export function enclosingLoops(nodes) {
+    const loops = new Map();
+    for (const node of nodes) {
+        if (node.kind !== 'loop')
+            continue;
+        for (let list = node.body; list; list = list.rest) {
+            if (list.stmt)
+                loops.set(list.stmt, node);
+        }
+    }
+    return loops;
 }
 
 // The nodes of a rebuilt tree in postorder.

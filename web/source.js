@@ -38,6 +38,21 @@ export function wordsOf(text) {
     return Array.from(text.matchAll(WORD), (m) => [m.index, m.index + m[0].length]);
 }
 
+// The first `count` words of the text from offset `at`, [start, end) each,
+// without reading further.
+export function wordsFrom(text, at, count) {
+    const word = new RegExp(WORD.source, 'g');
+    word.lastIndex = at;
+    const words = [];
+    while (words.length < count) {
+        const m = word.exec(text);
+        if (!m)
+            break;
+        words.push([m.index, m.index + m[0].length]);
+    }
+    return words;
+}
+
 // Map from node to [start, end) in the text, for every statement whose
 // words are all known (a tree drawn only in part leaves some out); and in
 // `headers`, when given, each operation's cost word and each counted loop's

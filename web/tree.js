@@ -140,8 +140,7 @@ function binaryLayout(root) {
     return { boxes, lines, width: x - BINARY_GAP + MARGIN, height: bottom + MARGIN };
 }
 
-// The view of the drawing in its panel: a scale and the drawing's offset,
-// in the panel's pixels.
+// A zoom kept between the smallest and the largest scale.
 function clampScale(scale) {
     return Math.min(MAX_SCALE, Math.max(MIN_SCALE, scale));
 }

@@ -24,21 +24,10 @@ export function listingText(labels) {
     return text;
 }
 
-// The nodes of the rebuilt tree in a listing's order.
+// The nodes of the rebuilt tree in a listing's order (the rebuilt nodes
+// come in inorder).
 export function walkOrder(root, nodes, listing) {
-    return listing === 'postorder' ? postorderNodes(root) : [...nodes].sort((a, b) => a.id - b.id);
-}
-
-// Each node's parent in the rebuilt tree.
-export function parentsOfNodes(nodes) {
-    const parents = new Map();
-    for (const node of nodes) {
-        for (const child of [node.stmt, node.rest, node.body]) {
-            if (child)
-                parents.set(child, node);
-        }
-    }
-    return parents;
+    return listing === 'postorder' ? postorderNodes(root) : nodes;
 }
 
 // The state of every node at step k: Map node -> 'current' | 'listed' |
