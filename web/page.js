@@ -16,6 +16,7 @@ import {
     showCosts, showDiagnostics, visibleRanges,
 } from './editor.js';
 import { costExplanation, costPrograms } from './costs.js';
+import { base64url, deflate, fromBase64, fromBase64url, inflate } from './bytes.js';
 
 const DEBOUNCE_MS = 150;
 const PROGRESS_AFTER_MS = 300;
@@ -35,7 +36,7 @@ const storageKey = `loopcost:${location.href.split('#')[0]}`;
 
 const assets = JSON.parse($('assets').textContent);
 // the analyser's module, deflated; the worker inflates it
-const deflatedModule = Uint8Array.from(atob(assets.module), (c) => c.charCodeAt(0));
+const deflatedModule = fromBase64(assets.module);
 const workerUrl = URL.createObjectURL(new Blob([assets.worker], { type: 'text/javascript' }));
 
 let worker = null;
@@ -75,34 +76,69 @@ function say(text) {
     statusLine.textContent = text;
 }
 
-// A worker with the analyser's module.
-function analyserWorker() {
-    const made = new Worker(workerUrl);
-    made.postMessage({ deflatedModule });
+// What failed in an analyser's worker, in words, by the stage it failed at.
+const FAILED = {
+    start: 'its worker could not start',
+    unpack: 'its module could not be unpacked',
+    compile: 'its module did not compile',
+    run: 'it stopped with an error',
+};
+
+// A worker with the analyser's module: its answers go to `onMessage`; a
+// failure inside it ends it and goes to `onFailure(id, words)`, once (id
+// null where the failure belongs to no message).
+function analyserWorker(onMessage, onFailure) {
+    let made = null;
+    let started = false;
+    let failed = false;
+    const fail = (id, stage, error) => {
+        if (failed)
+            return;
+        failed = true;
+        made?.terminate();
+        onFailure(id, `${FAILED[stage]} (${error})`);
+    };
+    try {
+        made = new Worker(workerUrl);
+    } catch (error) {
+        queueMicrotask(() => fail(null, 'start', error));
+        return { postMessage() {}, terminate() {} };
+    }
+    made.onmessage = ({ data }) => {
+        if (data.type === 'ready')
+            started = true;
+        else if (data.type === 'failed')
+            fail(data.id, data.stage, data.error);
+        else if (!failed)
+            onMessage(data);
+    };
+    made.onerror = (event) => {
+        event.preventDefault();
+        fail(null, started ? 'run' : 'start', event.message || 'the browser gave no reason');
+    };
+    made.onmessageerror = () => fail(null, 'run', 'a message could not be read');
+    made.postMessage({ type: 'module', deflated: deflatedModule });
     return made;
 }
 
 function startWorker() {
-    worker = analyserWorker();
-    worker.onmessage = (event) => {
-        const { id, progress: part, result, report: buffer, reportLength } = event.data;
-        if (!current || id !== current.id)
+    worker = analyserWorker((message) => {
+        if (!current || message.id !== current.id)
             return;
-        if (part !== undefined) {
+        if (message.type === 'progress') {
             if (performance.now() - current.started > PROGRESS_AFTER_MS) {
                 progress.hidden = false;
-                progress.value = part;
-                say(`Analysing: ${Math.round(part * 100)} % read`);
+                progress.value = message.part;
+                say(`Analysing: ${Math.round(message.part * 100)} % read`);
             }
             return;
         }
-        finish(current, result, new Uint8Array(buffer, 0, reportLength));
-    };
-    worker.onerror = (event) => {
-        event.preventDefault();
+        finish(current, message.result, new Uint8Array(message.report, 0, message.reportLength));
+    }, (id, words) => {
+        worker = null;
         if (current)
-            stopRun(`The analyser stopped: ${event.message}`);
-    };
+            failRun(words);
+    });
 }
 
 // Runs the analyser on the bytes; a run in progress is dropped.
@@ -113,12 +149,12 @@ function run(input, source) {
     if (!worker)
         startWorker();
     performance.mark('run-start');
-    current = { id: ++runCount, input, source, started: performance.now() };
+    // (the length first: a file's bytes go over without a copy)
+    current = { id: ++runCount, input, bytes: input.length, source, started: performance.now() };
     report.dataset.state = 'running';
     report.removeAttribute('data-status');
     cancelButton.disabled = false;
-    // a file's bytes are needed no more here: they go over without a copy
-    worker.postMessage({ id: current.id, input }, source.kind === 'file' ? [input.buffer] : []);
+    worker.postMessage({ type: 'run', id: current.id, input }, source.kind === 'file' ? [input.buffer] : []);
 }
 
 // Ends the run in progress without a result: the worker goes, with the
@@ -126,13 +162,27 @@ function run(input, source) {
 function stopRun(message) {
     worker.terminate();
     worker = null;
-    current = null;
-    progress.hidden = true;
-    cancelButton.disabled = true;
+    endRun();
     if (message !== null) {
         report.dataset.state = 'cancelled';
         say(message);
     }
+}
+
+function endRun() {
+    current = null;
+    progress.hidden = true;
+    cancelButton.disabled = true;
+}
+
+// Ends the run in progress, whose worker failed: nothing of it is shown,
+// and the next run starts a worker of its own.
+function failRun(words) {
+    endRun();
+    report.replaceChildren();
+    report.removeAttribute('data-status');
+    report.dataset.state = 'failed';
+    say(`The analyser failed: ${words}. The next edit, or Run, tries again.`);
 }
 
 function runEditor() {
@@ -214,9 +264,7 @@ function reportBlocks(text) {
 }
 
 function finish(done, result, bytes) {
-    current = null;
-    progress.hidden = true;
-    cancelButton.disabled = true;
+    endRun();
     // the last run's tree stays until the report is painted: taking it
     // out costs more than painting around it
     treeView = null;
@@ -226,7 +274,7 @@ function finish(done, result, bytes) {
         : '';
     download.hidden = true;
     report.dataset.status = String(result.status);
-    const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.input.length)}): ` : '';
+    const where = done.source.kind === 'file' ? `${done.source.name} (${megabytes(done.bytes)}): ` : '';
     const verdict = result.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
     say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
     shown = { input: done.input, source: done.source, root: null, spans: null, nodeById: null, truncated: result.truncated };
@@ -483,9 +531,7 @@ const printed = new Map();
 const costs = { worker: null, queue: [], busy: false, items: [], shownRun: null, drawn: 0, id: 0, visible: null, visibleLeft: 0, byFrom: new Map() };
 
 function startCostWorker() {
-    costs.worker = analyserWorker();
-    costs.worker.onmessage = (event) => {
-        const { programs, costs: lines, times } = event.data;
+    costs.worker = analyserWorker(({ programs, costs: lines, times }) => {
         programs.forEach((program, i) => printed.set(program, lines[i]));
         // each sub-program's run in the worker, for the page's benchmark
         const now = performance.now();
@@ -494,7 +540,13 @@ function startCostWorker() {
         costs.busy = false;
         scheduleCostGutter();
         sendCostBatch();
-    };
+    }, (id, words) => {
+        // the costs stop; the next run's start a worker of their own
+        costs.worker = null;
+        costs.busy = false;
+        costs.queue = [];
+        say(`The costs beside the program could not be worked out: ${words}. The next edit tries again.`);
+    });
 }
 
 // Sends the next batch, unless one is out or a run is in progress (which
@@ -516,7 +568,7 @@ function sendCostBatch() {
         return;
     }
     costs.busy = true;
-    costs.worker.postMessage({ id: ++costs.id, programs: batch });
+    costs.worker.postMessage({ type: 'programs', id: ++costs.id, programs: batch });
 }
 
 function programsOf(item) {
@@ -802,29 +854,11 @@ function pickStatement(node) {
     selectRange(editor, span[0], span[1]);
 }
 
-// Bytes through a compression or decompression stream.
-async function throughStream(bytes, stream) {
-    const out = new Response(new Blob([bytes]).stream().pipeThrough(stream));
-    return new Uint8Array(await out.arrayBuffer());
-}
-
-function base64url(bytes) {
-    let binary = '';
-    for (let i = 0; i < bytes.length; i += 0x8000)
-        binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-}
-
-function fromBase64url(text) {
-    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
-    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
-}
-
 async function linkOf(text) {
     const base = location.href.split('#')[0];
     if (text.length > MAX_LINK_PROGRAM)
         return base;
-    const packed = await throughStream(new TextEncoder().encode(text), new CompressionStream('deflate-raw'));
+    const packed = await deflate(new TextEncoder().encode(text));
     return `${base}#${LINK_KEY}=${base64url(packed)}`;
 }
 
@@ -854,7 +888,7 @@ async function programFromLink() {
     try {
         if (hash.startsWith(`${LINK_KEY}=`)) {
             const packed = fromBase64url(hash.slice(LINK_KEY.length + 1));
-            return new TextDecoder().decode(await throughStream(packed, new DecompressionStream('deflate-raw')));
+            return new TextDecoder().decode(await inflate(packed));
         }
         if (hash.startsWith(`${PLAIN_LINK_KEY}=`))
             return decodeURIComponent(hash.slice(PLAIN_LINK_KEY.length + 1));
