@@ -13,6 +13,32 @@ export function inflate(bytes) {
     return throughStream(bytes, new DecompressionStream('deflate-raw'));
 }
 
+// Thrown where inflated bytes would pass their limit.
+export class TooLarge extends Error {}
+
+// Inflates at most `limit` bytes: past them, the stream is cancelled and
+// TooLarge thrown, so that a few bytes that inflate to many cost nothing.
+export async function inflateAtMost(bytes, limit) {
+    const reader = new Response(bytes).body.pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const parts = [];
+    let length = 0;
+    for (let part = await reader.read(); !part.done; part = await reader.read()) {
+        length += part.value.length;
+        if (length > limit) {
+            await reader.cancel();
+            throw new TooLarge(`more than ${limit} bytes`);
+        }
+        parts.push(part.value);
+    }
+    const out = new Uint8Array(length);
+    let at = 0;
+    for (const part of parts) {
+        out.set(part, at);
+        at += part.length;
+    }
+    return out;
+}
+
 export function deflate(bytes) {
     return throughStream(bytes, new CompressionStream('deflate-raw'));
 }

@@ -16,7 +16,7 @@ import {
     showCosts, showDiagnostics, visibleRanges,
 } from './editor.js';
 import { costExplanation, costPrograms } from './costs.js';
-import { base64url, deflate, fromBase64, fromBase64url, inflate } from './bytes.js';
+import { TooLarge, base64url, deflate, fromBase64, fromBase64url, inflateAtMost } from './bytes.js';
 
 const DEBOUNCE_MS = 150;
 const PROGRESS_AFTER_MS = 300;
@@ -72,7 +72,19 @@ function showsEditor() {
     return shown !== null && shown.source.kind === 'editor' && shown.source.edit === edits;
 }
 
+// The status line: each run's verdict and what the page says of an action,
+// after what stays said while the program is still the one it was said of
+// (a link that could not be read, a browser that does not keep the
+// program), so that no later verdict hides it.
+let standing = null;  // {text, doc}: the editor's text it was said of
 function say(text) {
+    const note = standing !== null && standing.doc === editor.state.doc ? `${standing.text} ` : '';
+    statusLine.textContent = `${note}${text}`;
+}
+
+// Says what stays said while the editor's text is as it is now.
+function sayStanding(text) {
+    standing = { text, doc: editor.state.doc };
     statusLine.textContent = text;
 }
 
@@ -871,7 +883,7 @@ function remember(text) {
         localStorage.setItem(storageKey, text);
     } catch {
         if (!storageRefused)
-            say('This browser does not keep the program (its storage is full or off): copy the link to keep it.');
+            sayStanding('This browser does not keep the program (its storage is full or off): copy the link to keep it.');
         storageRefused = true;
     }
     // the links are made in order, so that the last one stands
@@ -882,20 +894,27 @@ function remember(text) {
     return linking;
 }
 
-// The program that the address holds, or null.
+// The program that the address holds: {program}, or {failed: why} in
+// words, or null for an address without one. A link holds at most what the
+// page puts in one; past that it is not read further.
+const LINK_TOO_LARGE = `The link is too large: a link holds a program of at most ${MAX_LINK_PROGRAM / 1024} K characters. The page keeps the program it had.`;
 async function programFromLink() {
     const hash = location.hash.slice(1);
+    let program = null;
     try {
         if (hash.startsWith(`${LINK_KEY}=`)) {
             const packed = fromBase64url(hash.slice(LINK_KEY.length + 1));
-            return new TextDecoder().decode(await inflate(packed));
+            // (at most three bytes of UTF-8 a character)
+            program = new TextDecoder().decode(await inflateAtMost(packed, 3 * MAX_LINK_PROGRAM));
+        } else if (hash.startsWith(`${PLAIN_LINK_KEY}=`)) {
+            program = decodeURIComponent(hash.slice(PLAIN_LINK_KEY.length + 1));
+        } else {
+            return null;
         }
-        if (hash.startsWith(`${PLAIN_LINK_KEY}=`))
-            return decodeURIComponent(hash.slice(PLAIN_LINK_KEY.length + 1));
-    } catch {
-        say('The link does not hold a program that can be read.');
+    } catch (error) {
+        return { failed: error instanceof TooLarge ? LINK_TOO_LARGE : 'The link does not hold a program that can be read. The page keeps the program it had.' };
     }
-    return null;
+    return program.length > MAX_LINK_PROGRAM ? { failed: LINK_TOO_LARGE } : { program };
 }
 
 // The program the page opens with: not an edit to undo.
@@ -1020,8 +1039,10 @@ $('copy-link').addEventListener('click', async () => {
 });
 window.addEventListener('hashchange', async () => {
     const linked = await programFromLink();
-    if (linked !== null && linked !== editorText(editor))
-        replaceProgram(linked);
+    if (linked?.failed)
+        sayStanding(linked.failed);
+    else if (linked !== null && linked.program !== editorText(editor))
+        replaceProgram(linked.program);
 });
 
 // The page's interface, for tests and for a page that embeds this one.
@@ -1046,5 +1067,8 @@ try {
     stored = null;
 }
 programFromLink().then((linked) => {
-    loadProgram(linked ?? stored ?? assets.examples.find((e) => e.name === assets.first)?.text ?? '');
+    const text = linked?.program ?? stored ?? assets.examples.find((e) => e.name === assets.first)?.text ?? '';
+    loadProgram(text);
+    if (linked?.failed)
+        sayStanding(linked.failed);
 });

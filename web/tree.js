@@ -202,7 +202,9 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
                 group.setAttribute('aria-label', `${node.label}: select its words in the program`);
             }
             group.append(svgElement('rect', { width: boxWidth(node), height: BOX_HEIGHT, rx: 4 }));
-            group.append(svgElement('text', { x: BOX_PAD, y: TEXT_BASELINE }, node.label));
+            // (the label's length set: an engine that rounds each glyph's
+            // advance would draw it past its box)
+            group.append(svgElement('text', { x: BOX_PAD, y: TEXT_BASELINE, textLength: node.label.length * CHAR_WIDTH, lengthAdjust: 'spacingAndGlyphs' }, node.label));
             nodes.append(group);
         }
         // the links in step with the nodes

@@ -12,9 +12,14 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+// A closed pipe and a file past its size limit fail the write that meets
+// them, as a full disk does, instead of ending the process by a signal.
 void plat_start()
 {
     signal(SIGPIPE, SIG_IGN);
+#ifdef SIGXFSZ
+    signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 bool plat_is_terminal(int fd)

@@ -256,6 +256,15 @@ full_disk_fails_after_a_diagnostic() {
     [ $? = 1 ]
 }
 
+# A limit on the size of a file ends the run as a full disk does: status 1,
+# nothing on standard error (not the signal that the limit sends).
+file_size_limit_fails() {
+    local status
+    (ulimit -f 64; "$loopcost" < "$work/flat" > "$work/limited" 2> "$work/limited.err")
+    status=$?
+    [ "$status" = 1 ] && [ ! -s "$work/limited.err" ]
+}
+
 closed_pipe_fails() {
     local statuses
     "$loopcost" < "$work/flat" | head -c 100 > /dev/null
@@ -302,6 +311,7 @@ limit_check leaves-the-rest-of-a-file leaves_the_rest_of_a_file
 limit_check diagnostic-on-a-terminal-is-escaped diagnostic_on_a_terminal_is_escaped
 limit_check full-disk-fails full_disk_fails
 limit_check full-disk-fails-after-a-diagnostic full_disk_fails_after_a_diagnostic
+limit_check file-size-limit-fails file_size_limit_fails
 limit_check closed-pipe-fails closed_pipe_fails
 # address sanitizer reserves more address space than any small limit allows
 if [ -z "${LOOPCOST_SANITIZED:-}" ]; then

@@ -1,5 +1,5 @@
-// The page's speed in headless Chromium, from its own performance marks and
-// the page's long tasks:
+// The page's speed in headless Chromium (the engine that reports long
+// tasks), from its own performance marks and the page's long tasks:
 // - a 10 KB program: from the end of the pause after the last key to the
 //   painted report, and the longest task while the tree and plot follow;
 //   from the painted report to the costs in the gutter, of the lines in
@@ -16,7 +16,7 @@ import { mkdtempSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
-import { launch, runAndWait } from './browser.mjs';
+import { openBrowser } from './driver.mjs';
 
 const RUNS = 5;
 const KEYS = 40;
@@ -50,13 +50,20 @@ function flatProgram(bytes) {
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 // The duration of the newest measure of that name, once there are `count`.
 async function measure(page, name, count) {
-    await page.waitForFunction(([n, k]) => performance.getEntriesByName(n).length >= k, [name, count]);
+    await page.waitFor(([n, k]) => performance.getEntriesByName(n).length >= k, [name, count]);
     return page.evaluate((n) => performance.getEntriesByName(n).pop().duration, name);
 }
 
-const context = await launch();
-const page = context.pages()[0] ?? await context.newPage();
-await page.goto(pathToFileURL(pagePath).href);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Waits for the run that an action starts to end.
+async function runAndWait(page, action) {
+    await page.evaluate(() => document.getElementById('report').removeAttribute('data-state'));
+    await action();
+    await page.waitForSelector('#report[data-state=done]');
+}
+
+const browser = await openBrowser('chromium');
+const page = await browser.open(pathToFileURL(pagePath).href);
 await page.waitForSelector('#report[data-state=done]');
 // the page's long tasks (over 50 ms), kept as they come
 await page.evaluate(() => {
@@ -74,8 +81,8 @@ const afterTasks = [];
 for (let i = 0; i < RUNS; i++) {
     await setProgram(typed + '\n'.repeat(i));
     await page.focus('#program .cm-content');
-    await page.keyboard.press('Control+End');
-    await runAndWait(page, () => page.keyboard.press('Enter'));
+    await page.press('Control+End');
+    await runAndWait(page, () => page.press('Enter'));
     typedTimes.push(await measure(page, 'run-to-report', i * 2 + 3));
     // the longest task from the painted report until the page shows the run
     afterTasks.push(await page.evaluate(() => {
@@ -91,7 +98,7 @@ const costTimes = { visible: [], all: [] };
 for (let i = 0; i < RUNS; i++) {
     const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
     await setProgram(typed.replace(/OP 17\n/g, `OP ${17 + i + 1}\n`));
-    await page.waitForFunction((k) => performance.getEntriesByName('costs-shown').length > k, before, { timeout: 60000 });
+    await page.waitFor((k) => performance.getEntriesByName('costs-shown').length > k, before);
     const [visible, all] = await page.evaluate(() => {
         const painted = performance.getEntriesByName('report-painted').pop().startTime;
         return ['costs-visible', 'costs-shown'].map((name) => performance.getEntriesByName(name).pop().startTime - painted);
@@ -105,7 +112,7 @@ await page.evaluate(() => performance.clearMeasures('sub-program-run'));
 for (let i = 0; i < SMALL_RUNS; i++) {
     const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
     await setProgram(`BEGIN OP ${i + 0.5} END`);
-    await page.waitForFunction((k) => performance.getEntriesByName('costs-shown').length > k, before);
+    await page.waitFor((k) => performance.getEntriesByName('costs-shown').length > k, before);
 }
 const smallTimes = await page.evaluate(() => performance.getEntriesByName('sub-program-run').map((e) => e.duration));
 
@@ -113,7 +120,7 @@ const smallTimes = await page.evaluate(() => performance.getEntriesByName('sub-p
 // from its keydown to the frame painted after it
 await setProgram(flatProgram(100000));
 await page.focus('#program .cm-content');
-await page.keyboard.press('Control+End');
+await page.press('Control+End');
 await page.evaluate(() => {
     window.benchKeys = [];
     document.addEventListener('keydown', (event) => {
@@ -123,8 +130,8 @@ await page.evaluate(() => {
     }, { capture: true });
 });
 for (let i = 0; i < KEYS; i++) {
-    await page.keyboard.press('x');
-    await page.waitForTimeout(40);
+    await page.press('x');
+    await sleep(40);
 }
 const keyTimes = await page.evaluate(() => window.benchKeys);
 
@@ -156,11 +163,11 @@ const file = join(work, 'flat-10MB.loop');
 writeFileSync(file, flatProgram(10e6));
 const fileTimes = [];
 for (let i = 0; i < RUNS; i++) {
-    await runAndWait(page, () => page.setInputFiles('#file', file));
+    await runAndWait(page, () => page.setFile('#file', file));
     fileTimes.push(await measure(page, 'file-to-report', i + 1));
-    await page.setInputFiles('#file', []);
+    await page.evaluate(() => { document.getElementById('file').value = ''; });
 }
-await context.close();
+await browser.close();
 
 const results = [
     ['10 KB program, pause to painted report', median(typedTimes), TYPED_TARGET_MS, 'ms'],
