@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "support.h"
 #include "output/output.h"
@@ -69,6 +72,35 @@ TEST(Output, AFlushWritesEachByteOnce)
     EXPECT_TRUE(out_flush());
     out_str("second");
     EXPECT_EQ(stop_capture(), "first second");
+}
+
+// Into a non-blocking pipe that a reader drains a little at a time, a
+// write takes only part of what it is given: the rest goes next, and every
+// byte arrives once, in order.
+TEST(Output, ShortWritesIntoANonBlockingPipeKeepEveryByteInOrder)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+    std::string want;
+    for (size_t i = 0; want.size() < 3 * OUTPUT_BUFFER_SIZE + 123; i++)
+        want += std::to_string(i) + ' ';
+    std::string got;
+    std::thread reader([&] {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(ends[0], chunk, sizeof chunk)) > 0)
+            got.append(chunk, static_cast<size_t>(n));
+    });
+    out_set_fd(ends[1]);
+    out_bytes(want.data(), want.size());
+    EXPECT_TRUE(out_flush());
+    out_set_fd(1);
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
 }
 
 }  // namespace
