@@ -98,10 +98,18 @@ huge_exponent_stays_huge() {
         <(printf 'Time complexity: inf\n\nPostorder: \n   OP-Stmt inf, Stmtlist\n\nInorder: \n   OP-Stmt inf, Stmtlist\n')
 }
 
+# COUNT blocks of a MiB of zero digits, at the pipe's speed.
+zero_digits() {
+    python3 -c 'import sys
+block = b"0" * (1 << 20)
+for _ in range(int(sys.argv[1])):
+    sys.stdout.buffer.write(block)' "$1"
+}
+
 # A word of 2^32 + 1 digits, streamed through a pipe: no count of its
-# digits wraps (about 30 s and 4 GB).
+# digits wraps (4 GB).
 word_beyond_32_bits() {
-    cmp <({ printf 'BEGIN OP 1'; head -c 4294967296 /dev/zero | tr '\0' 0; printf 'e-4294967296 END'; } | "$loopcost") \
+    cmp <({ printf 'BEGIN OP 1'; zero_digits 4096; printf 'e-4294967296 END'; } | "$loopcost") \
         <(printf 'Time complexity: 1.00\n\nPostorder: \n   OP-Stmt 1.00, Stmtlist\n\nInorder: \n   OP-Stmt 1.00, Stmtlist\n')
 }
 
