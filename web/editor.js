@@ -3,12 +3,13 @@
 // underlined, and two marks that the page sets from the analyser's tree:
 // the linked statement's words and the LOOP and END of the loop at the
 // cursor. The colours only classify words; nothing here parses a program.
-import { EditorSelection, EditorState, Prec, RangeSet, StateEffect, StateField, Transaction } from '@codemirror/state';
+import { EditorSelection, EditorState, Prec, RangeSet, StateEffect, StateField, Transaction, countColumn } from '@codemirror/state';
 import {
     Decoration, EditorView, GutterMarker, MatchDecorator, ViewPlugin, gutter, highlightActiveLine,
     highlightActiveLineGutter, keymap, lineNumbers,
 } from '@codemirror/view';
-import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { indentOnInput, indentService, indentUnit } from '@codemirror/language';
 import { search, searchKeymap } from '@codemirror/search';
 import { diagnosticCount, lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
 import { WHITE_SPACE } from './outcome.js';
@@ -126,6 +127,46 @@ export function visibleRanges(view) {
 // The editor in `parent`. `onEdit()` after each change of the text,
 // `onCursor()` when the main selection moves, `onRun()` for
 // Ctrl+Enter (Cmd+Enter), `onHover(position or null)` as the mouse moves.
+// Indentation as a learner types, from the words' classes alone: a line
+// goes one unit in from the nearest line above with words for each BEGIN
+// or LOOP there that no END on that line closes (an END that starts it was
+// already taken back by its own line), and a line that starts with END one
+// unit out, back to its LOOP's column.
+const INDENT = '  ';
+const WORD_SPLIT = new RegExp(`[${WHITE_SPACE}]+`);
+
+function lineAbove(context, pos) {
+    const here = context.lineAt(pos, 1);
+    for (let line = context.lineAt(pos, -1); ;) {
+        if (line.from !== here.from && /\S/.test(line.text))
+            return line;
+        if (line.from === 0)
+            return null;
+        line = context.lineAt(line.from - 1, -1);
+    }
+}
+
+function indentationAt(context, pos) {
+    const above = lineAbove(context, pos);
+    if (above === null)
+        return 0;
+    const words = above.text.trim().split(WORD_SPLIT);
+    let opened = words[0] === 'END' ? 1 : 0;
+    for (const word of words)
+        opened += word === 'BEGIN' || word === 'LOOP' ? 1 : word === 'END' ? -1 : 0;
+    const closing = /^\s*END(?![^\s])/.test(context.textAfterPos(pos)) ? 1 : 0;
+    const column = countColumn(/^\s*/.exec(above.text)[0], context.state.tabSize);
+    return Math.max(0, column + context.unit * (opened - closing));
+}
+
+const indentation = [
+    indentUnit.of(INDENT),
+    indentService.of(indentationAt),
+    // END typed at a line's start goes back to its LOOP's column
+    EditorState.languageData.of(() => [{ indentOnInput: /^\s*END$/ }]),
+    indentOnInput(),
+];
+
 export function createEditor(parent, { label, describedBy, onEdit, onCursor, onRun, onHover }) {
     const view = new EditorView({
         parent,
@@ -146,8 +187,10 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                 wordColours,
                 linked.field,
                 pair.field,
-                // Tab is left to the browser, so that it moves the focus on
-                keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
+                indentation,
+                // Tab and Shift+Tab indent; Escape then Tab moves the
+                // focus on (CodeMirror's own)
+                keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap, indentWithTab]),
                 EditorView.contentAttributes.of({
                     'aria-label': label, 'aria-describedby': describedBy,
                     spellcheck: 'false', autocapitalize: 'off', autocorrect: 'off',

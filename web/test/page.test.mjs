@@ -316,15 +316,23 @@ for (const engine of enginesChosen()) {
             }
         });
 
-        pageTest('a program typed key by key runs as the command does', async (page) => {
-            const text = 'BEGIN\nLOOP n\nOP 2.5\nEND\nOP 1\nEND';
-            await runAndWait(page, async () => {
-                await page.focus(EDITOR);
-                await page.press('Control+a', 'Delete');
-                await page.type(text);
-            });
+        pageTest('a program typed key by key is indented as it is typed, and runs as the command does', async (page) => {
+            await page.focus(EDITOR);
+            await page.press('Control+a', 'Delete');
+            await page.type('BEGIN\nLOOP n\nLOOP 2.5\nOP 1\nEND\nOP 2\nEND\nEND');
+            const text = 'BEGIN\n  LOOP n\n    LOOP 2.5\n      OP 1\n    END\n    OP 2\n  END\nEND';
             assert.equal(await programText(page), text);
+            await runAndWait(page, () => page.press('Control+Enter'));
             assert.equal(await page.text('#report'), native(text).stdout.toString());
+            // Tab and Shift+Tab indent and dedent the line; Escape then Tab
+            // moves on
+            await page.press('Control+Home', 'ArrowDown', 'Tab');
+            assert.equal((await programText(page)).split('\n')[1], '    LOOP n');
+            await page.press('Shift+Tab');
+            assert.equal(await programText(page), text);
+            assert.equal(await page.evaluate(() => document.activeElement.classList.contains('cm-content')), true, 'Tab stays in the editor');
+            await page.press('Escape', 'Tab');
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'run');
         });
 
         pageTest('a diagnostic underlines exactly the word it names, where the program stopped', async (page) => {
