@@ -194,6 +194,9 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                 EditorView.contentAttributes.of({
                     'aria-label': label, 'aria-describedby': describedBy,
                     spellcheck: 'false', autocapitalize: 'off', autocorrect: 'off',
+                    // focusable as such, so that its scroller, when it
+                    // scrolls, is known to hold what the keyboard reaches
+                    tabindex: '0',
                 }),
                 // the page marks the words in reply, which is a transaction
                 // of its own: after this one

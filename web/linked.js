@@ -44,7 +44,9 @@ function appendListing(report, body, name, nodes) {
         entry.dataset.entry = '';
         entry.dataset.listing = name;
         entry.dataset.node = String(node.id);
-        entry.tabIndex = 0;
+        // a listing is one stop for Tab: its first entry; the arrow keys
+        // move along it
+        entry.tabIndex = k === 1 ? 0 : -1;
         report.append(entry);
     }
     return k === nodes.length;
@@ -71,6 +73,25 @@ export function linkReport(report, text, rebuilt) {
     if (!linked)
         report.replaceChildren(...kept);
     return linked;
+}
+
+// The arrow keys move the focus along a listing's entries (Home and End to
+// its ends), the entry focused being the listing's one stop for Tab.
+const ENTRY_STEPS = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1, Home: -Infinity, End: Infinity };
+
+export function moveAlongListings(report) {
+    report.addEventListener('keydown', (event) => {
+        const step = ENTRY_STEPS[event.key];
+        const entry = event.target.closest?.('[data-entry]');
+        if (step === undefined || !entry || event.altKey || event.ctrlKey || event.metaKey)
+            return;
+        event.preventDefault();
+        const entries = [...report.querySelectorAll(`[data-entry][data-listing="${entry.dataset.listing}"]`)];
+        const at = Math.min(entries.length - 1, Math.max(0, entries.indexOf(entry) + step));
+        entry.tabIndex = -1;
+        entries[at].tabIndex = 0;
+        entries[at].focus();
+    });
 }
 
 // The marked statement: every element of the views that names its node;

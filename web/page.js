@@ -9,7 +9,7 @@ import { DRAWN_NODES } from './outcome.js';
 import { knownWidth, noteElement } from './dom.js';
 import { explainMessage } from './explain.js';
 import { programWarnings } from './warnings.js';
-import { createMarker, linkReport, statementAt } from './linked.js';
+import { createMarker, linkReport, moveAlongListings, statementAt } from './linked.js';
 import { listingText, walkOrder, walkStates } from './walk.js';
 import {
     createEditor, editorSelection, editorText, loadText, markLinked, markPair, replaceText, selectRange,
@@ -397,6 +397,7 @@ function nodeIdAt(event) {
     return element ? element.dataset.node : null;
 }
 
+moveAlongListings(report);
 for (const view of [$('tree'), report]) {
     view.addEventListener('mouseover', (event) => {
         const id = nodeIdAt(event);

@@ -574,6 +574,35 @@ for (const engine of enginesChosen()) {
             assert.equal(await page.count('[data-linked]'), 0);
         });
 
+        pageTest('a listing is one stop for Tab; the arrow keys move along it, marking each statement', async (page) => {
+            const report = example('nested.loop').output.toString('utf8');
+            const stops = await page.evaluate(() => [...document.querySelectorAll('#report [data-entry]')]
+                .filter((e) => e.tabIndex === 0).map((e) => e.dataset.listing));
+            assert.deepEqual(stops, ['postorder', 'inorder']);
+            const focused = () => page.evaluate(() => {
+                const e = document.activeElement;
+                return {
+                    text: e.textContent, listing: e.dataset.listing, stop: e.tabIndex === 0,
+                    marked: [...document.querySelectorAll('#tree [data-linked]')].map((g) => g.dataset.node).join() === e.dataset.node,
+                };
+            });
+            for (const listing of ['postorder', 'inorder']) {
+                const entries = listingEntries(report, listing);
+                await page.focus(`#report [data-listing="${listing}"]`);
+                for (let k = 1; k < entries.length; k++) {
+                    await page.press('ArrowRight');
+                    assert.deepEqual(await focused(), { text: entries[k], listing, stop: true, marked: true }, `${listing}: entry ${k}`);
+                }
+                await page.press('ArrowRight');
+                assert.equal((await focused()).text, entries[entries.length - 1], `${listing}: past the end`);
+                await page.press('Home');
+                assert.deepEqual(await focused(), { text: entries[0], listing, stop: true, marked: true }, `${listing}: Home`);
+                await page.press('ArrowLeft', 'End', 'ArrowUp');
+                assert.equal((await focused()).text, entries[entries.length - 2], `${listing}: End, then back one`);
+                assert.equal(await page.evaluate((l) => document.querySelectorAll(`#report [data-listing="${l}"][tabindex="0"]`).length, listing), 1);
+            }
+        });
+
         pageTest('clicking a statement selects its words', async (page) => {
             await typeProgram(page, 'BEGIN\n  LOOP n\n    OP 1\n  END\n  OP 2.5\nEND\n');
             await page.click('#tree g.tree-loop');
@@ -858,7 +887,8 @@ for (const engine of enginesChosen()) {
         const seriousProblems = async (page) => {
             // (evaluated by the driver: the page's policy lets no inline
             // script in)
-            await page.evaluate(`() => { ${axe}\n}`);
+            if (!await page.evaluate(() => window.axe !== undefined))
+                await page.evaluate(`() => { ${axe}\n}`);
             const result = await page.evaluate(() => window.axe.run());
             return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
                 .map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
@@ -872,6 +902,35 @@ for (const engine of enginesChosen()) {
             await page.waitForSelector('#program .lc-cost');
             await page.hover('#program .lc-cost', 0);
         };
+
+        // Each state the page can be in, reached in turn: axe on each.
+        const everyState = async (page) => {
+            const nested = example('nested.loop').text;
+            const states = [
+                ['first open', async () => {}],
+                ...examples.map((p) => [p.name, () => runAndWait(page, () => page.select('#examples', p.name))]),
+                ['a diagnostic', () => typeProgram(page, 'BEGIN LOOP 2 OP 1 End END')],
+                ['a warning', () => typeProgram(page, 'BEGIN LOOP m OP 1 END END')],
+                ['predict mode', async () => {
+                    await typeProgram(page, nested);
+                    await page.click('#walk-first');
+                    await page.setChecked('#walk-predict', true);
+                }],
+                ['the binary tree', async () => {
+                    await page.setChecked('#walk-predict', false);
+                    await page.setChecked('#tree-binary', true);
+                }],
+            ];
+            const found = [];
+            for (const [name, reach] of states) {
+                await reach();
+                found.push(...(await seriousProblems(page)).map((problem) => `${name}: ${problem}`));
+            }
+            assert.deepEqual(found, []);
+        };
+        pageTest('no serious accessibility problem in any state', everyState);
+        pageTest('no serious accessibility problem in any state, in the dark', everyState, { colorScheme: 'dark', needs: 'colorScheme' });
+        pageTest('no serious accessibility problem in any state, at 375 px', everyState, { width: 375, needs: 'narrow' });
 
         pageTest('no serious accessibility problem', async (page) => {
             await axeState(page);
