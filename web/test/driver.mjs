@@ -402,21 +402,35 @@ function startXvfb() {
 async function startWebKit() {
     const { xvfb, display } = await startXvfb();
     const port = await freePort();
+    // (painted on the processor: under a virtual X server WebKit's GPU
+    // painting runs on Mesa's software rasteriser, whose painting thread
+    // crashed here now and then)
     const server = spawn(ENGINE_TABLE.webkit.tools[0], [`--port=${port}`], {
-        stdio: 'ignore', env: { ...process.env, DISPLAY: display },
+        stdio: 'ignore',
+        env: { ...process.env, DISPLAY: display, WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', WEBKIT_DISABLE_DMABUF_RENDERER: '1' },
     });
     const base = `http://127.0.0.1:${port}`;
     const stop = () => {
         server.kill('SIGKILL');
         xvfb.kill('SIGKILL');
     };
+    // One session at a time (the server allows no more), of one colour
+    // scheme; a page is a window of its own in it. The session's first
+    // window is kept, blank, while no page uses it: closing a session's
+    // last window ends the session.
+    let session = null;
     const call = async (method, path, body) => {
         const response = await fetch(`${base}${path}`, {
             method, headers: { 'content-type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body),
         });
         const { value } = await response.json();
-        if (value?.error)
+        if (value?.error) {
+            // a browser that ended takes its session with it: the next
+            // page gets a new one
+            if (value.error === 'invalid session id' && session?.path && path.startsWith(session.path))
+                session = null;
             throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+        }
         return value;
     };
     for (let tries = 0; ; tries++) {
@@ -431,17 +445,12 @@ async function startWebKit() {
             await new Promise((resolve) => setTimeout(resolve, 50));
         }
     }
-    // One session at a time (the server allows no more), of one colour
-    // scheme; a page is a window of its own in it. The session's first
-    // window is kept, blank, while no page uses it: closing a session's
-    // last window ends the session.
-    let session = null;
     let version = null;
     const sessionFor = async (colorScheme) => {
         if (session?.colorScheme === colorScheme)
             return session;
         if (session)
-            await call('DELETE', session.path);
+            await call('DELETE', session.path).catch(() => {});
         const args = ['--automation', ...(colorScheme === 'dark' ? ['--dark-mode'] : [])];
         const made = await call('POST', '/session', {
             capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser(), args } } },

@@ -281,8 +281,10 @@ for (const engine of enginesChosen()) {
                 await body(page);
                 assert.deepEqual(await page.problems(), [], 'page errors and policy violations');
             } finally {
+                // (a page that cannot be closed leaves the test's own failure
+                // to be told)
                 await page.evaluate(() => localStorage.clear()).catch(() => {});
-                await page.close();
+                await page.close().catch(() => {});
             }
         });
 
