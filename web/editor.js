@@ -124,9 +124,6 @@ export function visibleRanges(view) {
     return view.visibleRanges.map(({ from, to }) => [from, to]);
 }
 
-// The editor in `parent`. `onEdit()` after each change of the text,
-// `onCursor()` when the main selection moves, `onRun()` for
-// Ctrl+Enter (Cmd+Enter), `onHover(position or null)` as the mouse moves.
 // Indentation as a learner types, from the words' classes alone: a line
 // goes one unit in from the nearest line above with words for each BEGIN
 // or LOOP there that no END on that line closes (an END that starts it was
@@ -167,6 +164,9 @@ const indentation = [
     indentOnInput(),
 ];
 
+// The editor in `parent`. `onEdit()` after each change of the text,
+// `onCursor()` when the main selection moves, `onRun()` for
+// Ctrl+Enter (Cmd+Enter), `onHover(position or null)` as the mouse moves.
 export function createEditor(parent, { label, describedBy, onEdit, onCursor, onRun, onHover }) {
     const view = new EditorView({
         parent,

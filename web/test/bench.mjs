@@ -17,6 +17,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { openBrowser } from './driver.mjs';
+import { runAndWait, sleep } from './run.mjs';
 
 const RUNS = 5;
 const KEYS = 40;
@@ -52,14 +53,6 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
 async function measure(page, name, count) {
     await page.waitFor(([n, k]) => performance.getEntriesByName(n).length >= k, [name, count]);
     return page.evaluate((n) => performance.getEntriesByName(n).pop().duration, name);
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Waits for the run that an action starts to end.
-async function runAndWait(page, action) {
-    await page.evaluate(() => document.getElementById('report').removeAttribute('data-state'));
-    await action();
-    await page.waitForSelector('#report[data-state=done]');
 }
 
 const browser = await openBrowser('chromium');

@@ -16,6 +16,7 @@ import { join, dirname } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
 import { enginesChosen, missing, openBrowser } from './driver.mjs';
+import { runAndWait, sleep } from './run.mjs';
 import {
     diagnosticWord, example, examples, generated, isTypable, listingEntries, listingPrefix, native, nativeCost,
     nativeOffset, programs, source, statementsOf, treeOf,
@@ -27,15 +28,6 @@ const pageUrl = pathToFileURL(pagePath).href;
 const shots = process.env.SCREENSHOTS ?? dirname(pagePath);
 const work = mkdtempSync(join(tmpdir(), 'loopcost-page-'));
 const EDITOR = '#program .cm-content';
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Waits for the run that an action starts to end: the report leaves the
-// running state (set at once by the action) for `state`.
-async function runAndWait(page, action, state = 'done') {
-    await page.evaluate(() => document.getElementById('report').removeAttribute('data-state'));
-    await action();
-    await page.waitForSelector(`#report[data-state=${state}]`);
-}
 
 // Puts a short program into the editor and runs it at once.
 async function typeProgram(page, text) {

@@ -166,20 +166,23 @@ export function treeOf(text) {
     return { nodes, postorder, parent };
 }
 
-// A listing's entries, as the report prints them.
-export function listingEntries(report, listing) {
+// A listing's part of the report, after its header, without the line ends
+// that close it.
+function listingBody(report, listing) {
     const start = report.indexOf(listing === 'postorder' ? 'Postorder: \n' : 'Inorder: \n');
     const from = report.indexOf('\n', start) + 1;
     const end = listing === 'postorder' ? report.lastIndexOf('Inorder: \n') : report.length;
-    return report.slice(from, end).replace(/\n {3}/g, '').replace(/^ {3}/, '').replace(/\n+$/, '').split(', ');
+    return report.slice(from, end).replace(/\n+$/, '');
+}
+
+// A listing's entries, as the report prints them.
+export function listingEntries(report, listing) {
+    return listingBody(report, listing).replace(/\n {3}/g, '').replace(/^ {3}/, '').split(', ');
 }
 
 // The listing's part of the report for its first k entries, as laid out.
 export function listingPrefix(report, listing, k) {
-    const start = report.indexOf(listing === 'postorder' ? 'Postorder: \n' : 'Inorder: \n');
-    const from = report.indexOf('\n', start) + 1;
-    const end = listing === 'postorder' ? report.lastIndexOf('Inorder: \n') : report.length;
-    const body = report.slice(from, end).replace(/\n+$/, '');
+    const body = listingBody(report, listing);
     const ends = [...body.matchAll(/, (?:\n {3})?/g)].map((m) => m.index);
     ends.push(body.length);
     return k === 0 ? '' : body.slice(0, ends[k - 1]);
