@@ -1,8 +1,11 @@
-// Bounds that the code secures ahead, such as pushes onto room that was
-// reserved before a walk began, and so does not test where it relies on
-// them. Builds with tests check them all the same: one switch,
-// LOOPCOST_BOUNDS (on with BUILD_TESTING), compiles the checks in, and a
-// broken bound stops the program at once; without it they vanish.
+// The one way to state an invariant: bounds that the code secures ahead,
+// such as pushes onto room that was reserved before a walk began, and
+// what a caller always hands over (a word is never empty), which the code
+// does not test where it relies on them. Builds with tests check them all
+// the same, whatever their build type: one switch, LOOPCOST_BOUNDS (on
+// with BUILD_TESTING), compiles the checks in, and a broken bound stops
+// the program at once; without it they vanish. (The C library's assert
+// would follow NDEBUG instead, and vanish from a release build's tests.)
 #pragma once
 
 #if LOOPCOST_BOUNDS

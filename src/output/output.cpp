@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "common/decimal.h"
-#include "output/exit.h"
 #include "fault/fault.h"
 #include "platform/platform.h"
 
@@ -17,6 +16,7 @@ static int out_fd = 1;
 static bool out_broken;
 static bool out_terminal;
 static FaultPoint write_fault;
+static uint64_t write_requests;
 
 void out_set_fd(int fd)
 {
@@ -33,6 +33,11 @@ void out_fail_write_at(uint64_t k)
     fault_set(&write_fault, k);
 }
 
+uint64_t out_write_requests()
+{
+    return write_requests;
+}
+
 void out_set_terminal(bool terminal)
 {
     out_terminal = terminal;
@@ -47,6 +52,7 @@ static ptrdiff_t write_some(const char* bytes, size_t len)
 
 static void write_all(const char* bytes, size_t len)
 {
+    write_requests++;
     while (len > 0 && !out_broken) {
         ptrdiff_t n = write_some(bytes, len);
         if (n <= 0) {
@@ -101,12 +107,14 @@ OutCursor out_cursor_open(size_t piece)
 OutCursor out_cursor_make_room(OutCursor cursor)
 {
     out_commit(cursor.at);
-    // a report that can no longer be written (a closed pipe, a full disk)
-    // ends here, with status 1, instead of walking on for nothing
-    if (!out_flush())
-        loopcost_exit(1);
+    out_flush();
     cursor.at = out_buffer.bytes;
     return cursor;
+}
+
+bool out_failed()
+{
+    return out_broken;
 }
 
 void out_cursor_commit(const OutCursor& cursor)

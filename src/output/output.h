@@ -22,6 +22,8 @@ void out_str(const char* text);
 void out_int(int64_t value);
 // Writes out what is buffered; false once any write has failed.
 bool out_flush();
+// True once any write has failed: nothing more reaches the output.
+bool out_failed();
 
 // A cursor into the output's buffer, for output made of many small pieces
 // (the listings' entries), which are written in place instead of through a
@@ -42,9 +44,9 @@ struct OutCursor {
 };
 OutCursor out_cursor_open(size_t piece);
 // Hands the bytes before `at` to the output and writes them out: the
-// cursor that stands at the start of the empty buffer. Where a write has
-// failed, the run ends instead, with status 1. By value, so that a
-// caller's cursor can stay in registers.
+// cursor that stands at the start of the empty buffer (out_failed() tells
+// whether the writes went through). By value, so that a caller's cursor can
+// stay in registers.
 OutCursor out_cursor_make_room(OutCursor cursor);
 // Hands the bytes before `at` to the output; the cursor is done.
 void out_cursor_commit(const OutCursor& cursor);
@@ -52,6 +54,9 @@ void out_cursor_commit(const OutCursor& cursor);
 // Tests only: write call number k from now on (1 for the next) fails as a
 // full disk would; 0 for never.
 void out_fail_write_at(uint64_t k);
+// Tests only: how many times the output has asked the system to take what
+// it holds (a flush, or a piece too large for the buffer).
+uint64_t out_write_requests();
 // Tests only: the output counts as a terminal (for out_word), or not,
 // whatever its descriptor is, until out_set_fd.
 void out_set_terminal(bool terminal);

@@ -18,6 +18,10 @@ void plat_start();
 // with others, so they stay as they are). Returns the number of bytes, 0 at
 // the end of the input, or -1 when reading fails.
 ptrdiff_t plat_read(int fd, void* bytes, size_t len);
+// Tests only: how many reads have come back with nothing because a
+// non-blocking descriptor was not ready; each is then waited on, so there
+// is one for each time the input ran dry, not one for each try.
+uint64_t plat_reads_not_ready();
 // Writes some of the bytes; waits while the descriptor takes none. Returns
 // the number written (at least 1), or -1 when writing fails.
 ptrdiff_t plat_write(int fd, const void* bytes, size_t len);

@@ -33,12 +33,21 @@ static bool worth_retrying(int fd, short events)
     return (errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(fd, events);
 }
 
+static uint64_t reads_not_ready;
+
+uint64_t plat_reads_not_ready()
+{
+    return reads_not_ready;
+}
+
 ptrdiff_t plat_read(int fd, void* bytes, size_t len)
 {
     for (;;) {
         ssize_t n = read(fd, bytes, len);
         if (n >= 0)
             return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            reads_not_ready++;
         if (!worth_retrying(fd, POLLIN))
             return -1;
     }

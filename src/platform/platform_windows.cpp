@@ -32,6 +32,12 @@ ptrdiff_t plat_read(int fd, void* bytes, size_t len)
     return n >= 0 ? n : -1;
 }
 
+// The runtime's reads wait for the input themselves.
+uint64_t plat_reads_not_ready()
+{
+    return 0;
+}
+
 ptrdiff_t plat_write(int fd, const void* bytes, size_t len)
 {
     int n = _write(fd, bytes, runtime_count(len));

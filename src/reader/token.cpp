@@ -11,9 +11,9 @@
 // refill must keep is always the current one.
 #include "reader/token.h"
 
-#include <cassert>
 #include <cstring>
 
+#include "common/bound.h"
 #include "memory/memory.h"
 #include "platform/platform.h"
 #include "reader/number.h"
@@ -156,7 +156,7 @@ static bool refill()
 // waited for.
 static void read_slow(TokenSlot* slot)
 {
-    assert(slot == token_reader.spare);
+    BOUND_CHECK(slot == token_reader.spare);
     const unsigned char* start = token_space_end(token_reader.pos);
     while (start == token_reader.limit) {
         if (!refill()) {

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "common/bound.h"
 #include "common/types.h"
 
 // Every word's text is followed by at least WORD_PADDING readable bytes, so
@@ -176,7 +176,7 @@ static_assert(keywords_by_length());
 // follows it among them.
 inline TokenKind word_keyword(uint64_t group, size_t len)
 {
-    assert(len > 0);
+    BOUND_CHECK(len > 0);
     if (len > LONGEST_KEYWORD)
         return TOK_NUMBER;
     const Keyword& keyword = KEYWORDS[len - 1];

@@ -10,6 +10,7 @@
 #include "common/bits.h"
 #include "common/bound.h"
 #include "common/inline.h"
+#include "output/exit.h"
 #include "output/output.h"
 #include "memory/stack.h"
 #include "report/format.h"
@@ -216,8 +217,13 @@ HOT_INLINE static char* start_line(ListingPlace* place)
 {
     // the cursor goes and comes back by value (out_cursor_make_room), so
     // that the place's address stays in the walk
-    if (place->out.at > place->out.limit)
+    if (place->out.at > place->out.limit) {
         place->out = out_cursor_make_room(place->out);
+        // a report that can no longer be written (a closed pipe, a full
+        // disk) ends here, with status 1, instead of walking on for nothing
+        if (out_failed())
+            loopcost_exit(1);
+    }
     char* p = place->out.at;
     if (place->lines != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);

@@ -289,10 +289,12 @@ fits_under_an_address_space_limit() {
 }
 
 # A flat program of 4,200,001 nodes peaks at about 70 MB: under a limit of
-# twice that it runs, however the system places the pool as it grows.
-flat_fits_under_twice_its_peak() {
+# 120 MB it runs, however the system places the pool as it grows. (A move
+# that fails must give back the place it reserved for the pool: kept, it
+# leaves too little for the move that follows.)
+flat_fits_under_its_peak_and_a_half() {
     flat_program 2100000 > "$work/flat-2m"
-    cmp <(ulimit -v 150000 && "$loopcost" < "$work/flat-2m") <(flat_report 2100000)
+    cmp <(ulimit -v 120000 && "$loopcost" < "$work/flat-2m") <(flat_report 2100000)
 }
 
 out_of_memory() {
@@ -324,7 +326,7 @@ limit_check closed-pipe-fails closed_pipe_fails
 # address sanitizer reserves more address space than any small limit allows
 if [ -z "${LOOPCOST_SANITIZED:-}" ]; then
     limit_check fits-under-an-address-space-limit fits_under_an_address_space_limit
-    limit_check flat-fits-under-twice-its-peak flat_fits_under_twice_its_peak
+    limit_check flat-fits-under-its-peak-and-a-half flat_fits_under_its_peak_and_a_half
     limit_check out-of-memory out_of_memory
     limit_check word-beyond-32-bits word_beyond_32_bits
 fi

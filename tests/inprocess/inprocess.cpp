@@ -32,13 +32,12 @@ static FILE* file_holding(const std::string& text)
     return file;
 }
 
-RunResult run_in_process(const std::string& input, size_t read_size)
+// Runs the analyser from the input's descriptor, the output into a
+// temporary file: what it printed, and its status.
+static RunResult run_between(int input_fd, size_t read_size)
 {
-    FILE* in = file_holding(input);
     FILE* out = file_holding("");
-    int input_fd = fileno(in);
-    int output_fd = fileno(out);
-    loopcost_reset(input_fd, output_fd);
+    loopcost_reset(input_fd, fileno(out));
     token_set_read_size(read_size);
     loopcost_set_exit_handler(end_run);
 
@@ -54,15 +53,29 @@ RunResult run_in_process(const std::string& input, size_t read_size)
     size_t n;
     while ((n = fread(chunk, 1, sizeof chunk, out)) > 0)
         result.output.append(chunk, n);
-    // the input from the descriptor's own position on, past the C file's
-    // buffer, which never read
-    ssize_t got;
-    while ((got = read(input_fd, chunk, sizeof chunk)) > 0)
-        result.rest.append(chunk, static_cast<size_t>(got));
     // a run that ended early leaves its tree and stacks behind
     loopcost_reset(0, 1);
     token_set_read_size(0);
-    fclose(in);
     fclose(out);
     return result;
+}
+
+RunResult run_in_process(const std::string& input, size_t read_size)
+{
+    FILE* in = file_holding(input);
+    int input_fd = fileno(in);
+    RunResult result = run_between(input_fd, read_size);
+    // the input from the descriptor's own position on, past the C file's
+    // buffer, which never read
+    char chunk[1 << 16];
+    ssize_t got;
+    while ((got = read(input_fd, chunk, sizeof chunk)) > 0)
+        result.rest.append(chunk, static_cast<size_t>(got));
+    fclose(in);
+    return result;
+}
+
+RunResult run_reading(int input_fd)
+{
+    return run_between(input_fd, 0);
 }

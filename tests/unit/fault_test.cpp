@@ -78,4 +78,25 @@ TEST(Faults, AWriteThatFailsEndsInStatusOneAfterWhatWasWritten)
     }
 }
 
+// A report that can no longer be written stops at the first write that
+// fails: the run asks the system for nothing more than the flush at its
+// end, which writes nothing, where the whole report takes many writes.
+TEST(Faults, AReportStopsAtItsFirstFailedWrite)
+{
+    const std::string program = "BEGIN " + repeat("OP 1 ", 200000) + "END";
+    uint64_t before = out_write_requests();
+    run_in_process(program);
+    const uint64_t whole = out_write_requests() - before;
+    ASSERT_GT(whole, 4u) << "the report fits in too few writes to tell";
+
+    out_fail_write_at(1);
+    before = out_write_requests();
+    RunResult run = run_in_process(program);
+    const uint64_t failed = out_write_requests() - before;
+    out_fail_write_at(0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(failed, 2u) << "the write that failed and the final flush";
+}
+
 }  // namespace

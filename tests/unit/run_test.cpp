@@ -2,11 +2,17 @@
 // the output buffer ends.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "inprocess.h"
 #include "output/output.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -78,6 +84,33 @@ TEST(Run, AListingThatEndsNearTheBufferEndIsWrittenOnce)
         ASSERT_EQ(run.output.size(), f.report.size()) << count << " operations";
         ASSERT_TRUE(run.output == f.report) << count << " operations";
     }
+}
+
+// A non-blocking standard input that arrives slowly is waited on, not
+// polled: each time it runs dry, one read finds nothing, however long the
+// next piece takes.
+TEST(Run, SlowNonBlockingInputIsWaitedOnNotPolled)
+{
+    const std::vector<std::string> pieces = {"BEGIN ", "LOOP n ", "OP 2 ", "END ", "OP 3 ", "END"};
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK), 0);
+    std::thread writer([&] {
+        for (const std::string& piece : pieces) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            ASSERT_EQ(write(ends[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+        }
+        close(ends[1]);
+    });
+    uint64_t before = plat_reads_not_ready();
+    RunResult run = run_reading(ends[0]);
+    uint64_t dry = plat_reads_not_ready() - before;
+    writer.join();
+    close(ends[0]);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "Time complexity: 2.00 * n^1 + 3.00");
+    EXPECT_GE(dry, 1u);
+    EXPECT_LE(dry, pieces.size() + 1);
 }
 
 }  // namespace
