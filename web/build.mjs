@@ -30,7 +30,7 @@ async function bundle(entry) {
         bundle: true,
         format: 'iife',
         target: 'es2022',
-        minify: true,
+        minify: !process.env.UNMINIFIED,
         legalComments: 'none',
         write: false,
         metafile: true,

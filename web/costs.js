@@ -2,25 +2,15 @@
 // statement, sub-programs made of the program's own words, each run by the
 // real module; the page shows the complexity line that each prints. The
 // programs are only cut out of the text here; nothing is computed.
-import { complexityLine } from './report.js';
 import { wordsFrom } from './source.js';
 
-// The complexity line's text without its lead, from a run's report; null
-// for a run without a report.
-export const COMPLEXITY_LEAD = 'Time complexity: ';
-
-export function printedCost(status, text) {
-    const line = status === 0 ? complexityLine(text) : null;
-    return line !== null && line.startsWith(COMPLEXITY_LEAD) ? line.slice(COMPLEXITY_LEAD.length) : null;
-}
-
-// The sub-programs of each statement whose words are known (spans), with
-// its enclosing loops (loops: each statement's enclosing loop): {node,
-// from, cost, adds, body, count,
+// The sub-programs of each statement whose words are known (`spans`: node
+// -> [start, end) in the text), from `enclosing` (each statement's
+// innermost enclosing loop): {node, from, cost, adds, body, count,
 // around}. `cost` is BEGIN, the statement, END; `adds` puts the enclosing
 // loops' headers and ENDs around it; a loop's `body` is its body alone and
-// `count` its count word as written; `around` the enclosing loops' count
-// words, outermost first.
+// `count` its count word as written (null for an operation); `around` the
+// enclosing loops' count words, outermost first.
 export function costPrograms(text, spans, enclosing) {
     const header = new Map();
     const headerOf = (loop) => {

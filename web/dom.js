@@ -34,3 +34,26 @@ export function knownWidth(element) {
     }
     return widths.get(element);
 }
+
+// A view that keeps the last program that parsed while the text does not
+// parse: data-stale on its element and a note over it, which takes no
+// room of its own, so that nothing moves.
+export const STALE_NOTE = 'showing the last program that parsed';
+
+export function setStale(element, stale, why = STALE_NOTE) {
+    const note = element.querySelector(':scope > .stale-note');
+    if (stale) {
+        element.dataset.stale = '';
+        const text = `Stale: ${why}.`;
+        if (note) {
+            note.textContent = text;
+        } else {
+            const made = noteElement(text);
+            made.classList.add('stale-note');
+            element.prepend(made);
+        }
+    } else {
+        delete element.dataset.stale;
+        note?.remove();
+    }
+}

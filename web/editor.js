@@ -1,12 +1,15 @@
 // The program's editor: CodeMirror with the words coloured, line numbers,
 // the active line, undo, search, the analyser's diagnostics and warnings
-// underlined, and two marks that the page sets from the analyser's tree:
-// the linked statement's words and the LOOP and END of the loop at the
-// cursor. The colours only classify words; nothing here parses a program.
+// underlined, and what the page hands it of the run shown: the statements'
+// words (marking the linked statement and the LOOP and END of the loop at
+// the cursor) and each statement's cost in a gutter, with its tooltip.
+// Each is a field of the editor's state, and the marks and the tooltip are
+// computed from the fields and the selection in the same update. The
+// colours only classify words; nothing here parses a program.
 import { EditorSelection, EditorState, Prec, RangeSet, StateEffect, StateField, Transaction, countColumn } from '@codemirror/state';
 import {
     Decoration, EditorView, GutterMarker, MatchDecorator, ViewPlugin, gutter, highlightActiveLine,
-    highlightActiveLineGutter, keymap, lineNumbers,
+    highlightActiveLineGutter, keymap, lineNumbers, showTooltip,
 } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { indentOnInput, indentService, indentUnit } from '@codemirror/language';
@@ -14,6 +17,7 @@ import { search, searchKeymap } from '@codemirror/search';
 import { diagnosticCount, lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
 import { WHITE_SPACE } from './outcome.js';
 import { wordClass } from './source.js';
+import { statementAt, wordsNode } from './model.js';
 
 // Each word's colour, by its class: only the visible lines are decorated.
 const wordMarks = new Map(['keyword', 'n', 'number', 'not-number'].map((name) => [
@@ -34,7 +38,7 @@ const wordColours = ViewPlugin.fromClass(class {
 
 // A field that its effect `set` replaces as a whole; any other
 // transaction gives it `otherwise(value, transaction)`.
-function replacedField(empty, otherwise, provide = undefined) {
+function replacedField(empty, otherwise) {
     const set = StateEffect.define();
     const field = StateField.define({
         create: () => empty,
@@ -45,78 +49,236 @@ function replacedField(empty, otherwise, provide = undefined) {
             }
             return otherwise(value, transaction);
         },
-        provide,
     });
     return { set, field };
 }
 
-// A set of marked ranges, which follow the edits.
-function rangeMark(decoration) {
-    const { set, field } = replacedField(Decoration.none, (marks, transaction) => marks.map(transaction.changes),
-        (f) => EditorView.decorations.from(f));
-    return { set, field, decoration };
+// The run shown, where it is of the editor's text: its model (see
+// model.js); an edit ends it, since its words are of the text before.
+const run = replacedField(null, (value, transaction) => (transaction.docChanged ? null : value));
+// The statement that another view marks: {id} (null for none), or
+// {cursor: true} for the one at the cursor; {id: null} while linking is off.
+const linked = replacedField({ cursor: true }, (value) => value);
+
+// The statement at the position, in the run shown.
+function statementAtPosition(state, position) {
+    const shown = state.field(run.field);
+    return shown && shown.spans ? statementAt(shown.spans, position) : null;
 }
 
-const linked = rangeMark(Decoration.mark({ class: 'lc-linked', attributes: { 'data-linked': '' } }));
-const pair = rangeMark(Decoration.mark({ class: 'lc-pair', attributes: { 'data-pair': '' } }));
+const cursorAt = (state) => statementAtPosition(state, state.selection.main.to);
 
-function setMarks(view, mark, ranges) {
-    // nothing marked, nothing to mark: no transaction
-    if (ranges.length === 0 && view.state.field(mark.field).size === 0)
-        return;
-    const length = view.state.doc.length;
-    const marks = ranges
-        .filter(([from, to]) => from < to && to <= length)
-        .sort((a, b) => a[0] - b[0])
-        .map(([from, to]) => mark.decoration.range(from, to));
-    view.dispatch({ effects: mark.set.of(Decoration.set(marks)) });
-}
+const linkedMark = Decoration.mark({ class: 'lc-linked', attributes: { 'data-linked': '' } });
+const pairMark = Decoration.mark({ class: 'lc-pair', attributes: { 'data-pair': '' } });
+
+// The linked statement's words, and the LOOP and END of the innermost loop
+// around the cursor (or of the loop at it).
+const runMarks = EditorView.decorations.compute([run.field, linked.field, 'selection'], (state) => {
+    const shown = state.field(run.field);
+    if (!shown || !shown.spans)
+        return Decoration.none;
+    const marks = [];
+    const want = state.field(linked.field);
+    const node = want.cursor ? cursorAt(state) : want.id === null || want.model !== shown ? null : shown.tree.byId.get(want.id);
+    const span = node ? shown.spans.get(wordsNode(node)) : null;
+    if (span)
+        marks.push(linkedMark.range(span[0], span[1]));
+    const atCursor = cursorAt(state);
+    const loop = atCursor && atCursor.kind !== 'loop' ? shown.tree.loops.get(atCursor) : atCursor;
+    const loopSpan = loop ? shown.spans.get(loop) : null;
+    if (loopSpan) {
+        marks.push(pairMark.range(loopSpan[0], loopSpan[0] + 'LOOP'.length));
+        marks.push(pairMark.range(loopSpan[1] - 'END'.length, loopSpan[1]));
+    }
+    return Decoration.set(marks, true);
+});
 
 // The cost gutter: on each statement's first line, what the statement
 // costs (data-cost) and what it adds to the program's total (data-adds),
-// as the analyser printed them. Set as a whole; an edit clears it, so that
-// no cost of another text is shown.
+// as the analyser printed them, every statement of a line side by side.
+// The costs come in batches; an edit keeps them, moved with the text and
+// marked stale, until the costs of the next run replace them.
 class CostMarker extends GutterMarker {
-    constructor(from, cost, adds) {
+    constructor(item, column) {
         super();
-        this.from = from;
-        this.cost = cost;
-        this.adds = adds;
+        this.item = item;
+        // the statements of a line in their order along it
+        this.startSide = column;
     }
 
     eq(other) {
-        return other.from === this.from && other.cost === this.cost && other.adds === this.adds;
+        return other.item === this.item;
     }
 
     toDOM() {
-        const marker = document.createElement('span');
-        marker.className = 'lc-cost';
-        marker.textContent = this.cost;
-        marker.dataset.cost = this.cost;
-        marker.dataset.adds = this.adds;
-        marker.dataset.from = String(this.from);
-        return marker;
+        return costElement(this.item);
     }
 }
 
-const costs = replacedField(RangeSet.empty, (markers, transaction) => (transaction.docChanged ? RangeSet.empty : markers));
+function costElement(item) {
+    const marker = document.createElement('span');
+    marker.className = 'lc-cost';
+    marker.textContent = item.cost;
+    marker.dataset.cost = item.cost;
+    marker.dataset.adds = item.adds;
+    marker.dataset.from = String(item.from);
+    return marker;
+}
+
+// The gutter's least width: the line with the most to show, however far
+// it is from the lines in view, so that scrolling does not widen it.
+class CostSpacer extends GutterMarker {
+    constructor(items) {
+        super();
+        this.items = items;
+    }
+
+    eq(other) {
+        return other.items === this.items;
+    }
+
+    toDOM() {
+        const line = document.createElement('span');
+        line.append(...this.items.map((item) => {
+            const width = document.createElement('span');
+            width.className = 'lc-cost-width';
+            width.textContent = item.cost;
+            return width;
+        }));
+        return line;
+    }
+}
+
+const setCosts = StateEffect.define();
+const addCosts = StateEffect.define();
+const hoverCost = StateEffect.define();
+
+// {markers, byFrom: Map from -> item, byLine: Map line start -> its
+// items, widest: the items of the line with the most to show, stale,
+// hover: the item under the mouse}. A batch adds to the maps of the value
+// before it, which is never read again: a run's costs fill one pair of
+// maps, so that a batch costs no more than its own items.
+const emptyCosts = () => ({ markers: RangeSet.empty, byFrom: new Map(), byLine: new Map(), widest: [], stale: false, hover: null });
+const lineWidth = (items) => items.reduce((sum, item) => sum + item.cost.length + 2, 0);
+
+function addedCosts(value, items, doc) {
+    const { byFrom, byLine } = value;
+    const markers = [];
+    let widest = value.widest;
+    for (const item of items) {
+        if (item.from > doc.length)
+            continue;
+        byFrom.set(item.from, item);
+        const line = doc.lineAt(item.from);
+        markers.push(new CostMarker(item, item.from - line.from).range(line.from));
+        const onLine = [...(byLine.get(line.from) ?? []), item].sort((a, b) => a.from - b.from);
+        byLine.set(line.from, onLine);
+        if (lineWidth(onLine) > lineWidth(widest))
+            widest = onLine;
+    }
+    return { ...value, markers: value.markers.update({ add: markers, sort: true }), widest };
+}
+
+const costs = StateField.define({
+    create: emptyCosts,
+    update(value, transaction) {
+        for (const effect of transaction.effects) {
+            if (effect.is(setCosts))
+                value = addedCosts(emptyCosts(), effect.value, transaction.state.doc);
+            else if (effect.is(addCosts))
+                value = addedCosts(value, effect.value, transaction.state.doc);
+            else if (effect.is(hoverCost))
+                value = { ...value, hover: effect.value };
+        }
+        // (a stale marker is only shown: its item is looked up no more)
+        if (transaction.docChanged && value.markers.size > 0)
+            value = { ...value, markers: value.markers.map(transaction.changes), stale: true, hover: null };
+        return value;
+    },
+    provide: (field) => [
+        // the tooltip of the cost under the mouse: what the statement costs
+        // and adds, and why, above its line, so that it covers none of it
+        showTooltip.compute([field], (state) => {
+            const { hover, stale } = state.field(field);
+            if (!hover || stale || hover.from > state.doc.length)
+                return null;
+            return {
+                pos: hover.from,
+                above: true,
+                create() {
+                    const dom = document.createElement('div');
+                    dom.className = 'lc-cost-tip';
+                    dom.setAttribute('role', 'tooltip');
+                    dom.append(...hover.lines.map((text) => {
+                        const p = document.createElement('p');
+                        p.textContent = text;
+                        return p;
+                    }));
+                    return { dom };
+                },
+            };
+        }),
+        EditorView.editorAttributes.compute([field], (state) => (state.field(field).stale ? { 'data-costs-stale': '' } : {})),
+    ],
+});
+
+const markerItem = (view, event) => {
+    const marker = event.target.closest?.('.lc-cost');
+    const { byFrom, stale } = view.state.field(costs);
+    return marker && !stale ? byFrom.get(Number(marker.dataset.from)) ?? null : null;
+};
+const hover = (view, item) => {
+    if (view.state.field(costs).hover !== item)
+        view.dispatch({ effects: hoverCost.of(item) });
+    return false;
+};
 
 const costGutter = [
-    costs.field,
+    costs,
     gutter({
         class: 'lc-cost-gutter',
-        markers: (view) => view.state.field(costs.field),
+        markers: (view) => view.state.field(costs).markers,
+        initialSpacer: () => new CostSpacer([]),
+        updateSpacer: (spacer, update) => {
+            const { widest } = update.state.field(costs);
+            return widest === spacer.items ? spacer : new CostSpacer(widest);
+        },
+        domEventHandlers: {
+            mouseover: (view, line, event) => hover(view, markerItem(view, event)),
+            mouseout: (view, line, event) => (event.target.closest?.('.lc-cost') ? hover(view, null) : false),
+        },
     }),
+    // Escape takes the tooltip away
+    keymap.of([{ key: 'Escape', run: (view) => view.state.field(costs).hover !== null && !hover(view, null) }]),
 ];
 
-// The costs, [{from, cost, adds}] with `from` a statement's first position.
-export function showCosts(view, items) {
-    const length = view.state.doc.length;
-    const markers = items
-        .filter((item) => item.from <= length)
-        .sort((a, b) => a.from - b.from)
-        .map((item) => new CostMarker(item.from, item.cost, item.adds).range(view.state.doc.lineAt(item.from).from));
-    view.dispatch({ effects: costs.set.of(RangeSet.of(markers)) });
+// The model of the run shown, where it is of the editor's text and has a
+// tree; else null.
+export function showRun(view, model) {
+    if (view.state.field(run.field) !== model)
+        view.dispatch({ effects: run.set.of(model) });
+}
+
+// The statement that another view marks (its node's id in `model`, or
+// null for none), or the cursor's when `cursor`.
+export function markLinked(view, id, model, cursor = false) {
+    const want = view.state.field(linked.field);
+    if (want.cursor === cursor && (cursor || (want.id === id && want.model === model)))
+        return;
+    view.dispatch({ effects: linked.set.of(cursor ? { cursor: true } : { id, model }) });
+}
+
+// The costs of the run shown, [{from, cost, adds, lines}] with `from` a
+// statement's first position: `first` replaces those shown, else they are
+// added; [] with `first` clears the gutter.
+export function showCosts(view, items, first) {
+    view.dispatch({ effects: (first ? setCosts : addCosts).of(items) });
+}
+
+// The cost shown of the statement that starts at `from`, or null.
+export function costAt(view, from) {
+    const { byFrom, stale } = view.state.field(costs);
+    return stale ? null : byFrom.get(from) ?? null;
 }
 
 // The statements' first positions in the lines drawn now: [from, to] each.
@@ -165,8 +327,10 @@ const indentation = [
 ];
 
 // The editor in `parent`. `onEdit()` after each change of the text,
-// `onCursor()` when the main selection moves, `onRun()` for
-// Ctrl+Enter (Cmd+Enter), `onHover(position or null)` as the mouse moves.
+// `onCursor(node, span)` when the statement at the main selection may have
+// changed (the run shown's node and its words' span, or nulls), `onRun()`
+// for Ctrl+Enter
+// (Cmd+Enter), `onHover(node or null)` as the mouse moves over the text.
 export function createEditor(parent, { label, describedBy, onEdit, onCursor, onRun, onHover }) {
     const view = new EditorView({
         parent,
@@ -185,8 +349,9 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                 lintGutter(),
                 costGutter,
                 wordColours,
+                run.field,
                 linked.field,
-                pair.field,
+                runMarks,
                 indentation,
                 // Tab and Shift+Tab indent; Escape then Tab moves the
                 // focus on (CodeMirror's own)
@@ -198,17 +363,18 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                     // scrolls, is known to hold what the keyboard reaches
                     tabindex: '0',
                 }),
-                // the page marks the words in reply, which is a transaction
-                // of its own: after this one
                 EditorView.updateListener.of((update) => {
                     if (update.docChanged)
                         onEdit();
-                    if (update.docChanged || update.selectionSet)
-                        queueMicrotask(onCursor);
+                    if (update.selectionSet || update.startState.field(run.field) !== update.state.field(run.field)) {
+                        const node = cursorAt(update.state);
+                        onCursor(node, node ? update.state.field(run.field).spans.get(node) : null);
+                    }
                 }),
                 EditorView.domEventHandlers({
                     mousemove(event, v) {
-                        onHover(v.posAtCoords({ x: event.clientX, y: event.clientY }, false));
+                        const position = v.posAtCoords({ x: event.clientX, y: event.clientY }, false);
+                        onHover(position === null ? null : statementAtPosition(v.state, position));
                     },
                     mouseleave() {
                         onHover(null);
@@ -261,14 +427,4 @@ export function showDiagnostics(view, diagnostics) {
     if (diagnostics.length === 0 && diagnosticCount(view.state) === 0)
         return;
     view.dispatch(setDiagnostics(view.state, diagnostics));
-}
-
-// The linked statement's words, [[from, to], ...]; [] for none.
-export function markLinked(view, ranges) {
-    setMarks(view, linked, ranges);
-}
-
-// The LOOP and END of the loop at the cursor, [[from, to], ...].
-export function markPair(view, ranges) {
-    setMarks(view, pair, ranges);
 }

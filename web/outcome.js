@@ -1,6 +1,6 @@
 // What a finished run means for the page: the report to show, where the
 // word of a diagnostic lies, and the listings that the tree is drawn from.
-import { INORDER_HEADER, POSTORDER_HEADER, listingEntries, splitReport } from './report.js';
+import { ENTRIES_PER_LINE, INORDER_HEADER, POSTORDER_HEADER, TOKEN_KINDS, listingEntries, parseMessage, splitReport } from './report.js';
 
 // What the page shows at most of a report, and of its tree.
 export const SHOWN_REPORT_BYTES = 1 << 20;
@@ -27,18 +27,9 @@ export function decidingWord(input, offset) {
     return [start, end];
 }
 
-// The kind number at the end of a diagnostic, 16 for the end of input.
-function diagnosticKind(text) {
-    const m = /\s(\d+) (?:\(\d\)!|num=\S*!\(5\))\n$/.exec(text);
-    return m ? Number(m[1]) : null;
-}
-
-const TOK_EOF = 16;
-
 // Counts the entries of a listing that starts at `from` without decoding
 // it: each line ends in a line feed, and every line but the last holds
 // ENTRIES_PER_LINE, the last one more than its ", " separators.
-const ENTRIES_PER_LINE = 5;
 const LINE_FEED = 0x0a;
 const COMMA = 0x2c;
 
@@ -74,9 +65,10 @@ export function describeRun(input, { status, output, offset }) {
     const shown = decoder.decode(output.subarray(0, SHOWN_REPORT_BYTES));
     const result = { status, shown, truncated, reportBytes: output.length, word: null, listings: null, offset };
     if (status !== 0) {
-        const kind = diagnosticKind(shown);
-        if (shown.startsWith('Syntax error') || shown.startsWith('Too many nested'))
-            result.word = kind === TOK_EOF ? [input.length, input.length] : decidingWord(input, offset);
+        // a diagnostic names a word, the nesting limit the word it stopped at
+        const message = parseMessage(shown);
+        if (message && message.kind !== 'memory')
+            result.word = message.token === TOKEN_KINDS.end ? [input.length, input.length] : decidingWord(input, offset);
         return result;
     }
     if (!truncated) {

@@ -1,6 +1,7 @@
 // The cost polynomial against n from 1 to 10^6 on log-log axes: the total
 // and each term, so that one sees where the leading term takes over.
 import { noteElement, svgElement } from './dom.js';
+import { formatN } from './growth.js';
 
 const WIDTH = 560;
 const HEIGHT = 300;
@@ -21,34 +22,6 @@ function powerOfTen(attributes, exponent) {
     const text = svgElement('text', attributes, '10');
     text.append(svgElement('tspan', { dy: -6, 'font-size': '0.75em' }, String(exponent)));
     return text;
-}
-
-// A term by its printed text, where it has one.
-function termName({ power, coef, text }) {
-    if (text !== undefined)
-        return text;
-    if (power === 0)
-        return String(coef);
-    return `${coef === 1 ? '' : `${coef} * `}n^${power}`;
-}
-
-// The shape of the growth, in words, read off the printed terms (highest
-// power first): the highest power with a term, and from which n on that
-// term is larger than each other term, by the printed coefficients.
-export function growthText(terms) {
-    const printed = terms.filter((t) => Number.isFinite(t.coef) && t.coef !== 0);
-    const top = printed[0];
-    if (!top || top.power === 0)
-        return 'Does not grow with n: the cost is a constant.';
-    const grows = `Grows like n^${top.power}`;
-    if (top.coef < 0)
-        return `${grows}, below zero: its leading term ${termName(top)} is negative.`;
-    if (printed.length === 1)
-        return `${grows}: it is one term, ${termName(top)}.`;
-    // the leading term is the larger from (|c_j| / c_k)^(1 / (k - j)) on
-    const from = Math.max(1, ...printed.slice(1).map((t) => (Math.abs(t.coef) / top.coef) ** (1 / (top.power - t.power))));
-    const at = from <= 1 ? 'from n = 1 on' : `from n = ${formatN(from)} on`;
-    return `${grows}: ${termName(top)} is the largest term ${at} (read off the printed terms, whose coefficients have two decimals).`;
 }
 
 // A value for the read-out: three significant digits, powers of ten past
@@ -81,7 +54,7 @@ function readOut(container, svg, terms, x) {
         line.setAttribute('x1', x(decade));
         line.setAttribute('x2', x(decade));
         line.setAttribute('visibility', 'visible');
-        const values = printed.map((t) => [termName(t), t.coef * n ** t.power]);
+        const values = printed.map((t) => [t.text, t.coef * n ** t.power]);
         const total = values.reduce((sum, [, v]) => sum + v, 0);
         said.textContent = `n = ${formatN(n)}: ${values.map(([name, v]) => `${name} = ${formatValue(v)}`).join('; ')}; total ${formatValue(total)}.`;
     };
@@ -99,11 +72,6 @@ function readOut(container, svg, terms, x) {
     });
 }
 
-// n for a sentence: three significant digits, with thousands marked.
-function formatN(n) {
-    return Number(n.toPrecision(3)).toLocaleString('en', { maximumFractionDigits: 2 });
-}
-
 // The series to draw: the total and each term, as log10 of their size at
 // log10 n from 0 to N_DECADES. A term below zero is drawn by its size,
 // dashed; where the total is not above zero it is left out.
@@ -111,7 +79,7 @@ export function plotSeries(terms) {
     const usable = terms.filter((t) => Number.isFinite(t.coef) && t.coef !== 0);
     const at = (i) => (i * N_DECADES) / (SAMPLES - 1);
     const series = usable.map((t) => ({
-        name: termName(t),
+        name: t.text,
         negative: t.coef < 0,
         points: Array.from({ length: SAMPLES }, (_, i) => [at(i), Math.log10(Math.abs(t.coef)) + t.power * at(i)]),
     }));

@@ -1,6 +1,8 @@
-// Reading loopcost's report back: its sections, the terms of its polynomial,
-// and the statement tree, rebuilt from the listings that the analyser
-// printed (the page never parses a program itself).
+// The report's grammar, the one place the page knows it: its sections and
+// their headers, a listing's layout, the terms of the polynomial, the
+// messages and their kind numbers; and the statement tree, rebuilt from the
+// listings that the analyser printed (the page never parses a program
+// itself).
 
 // The report's three parts. A complexity line without a constant has no
 // line end of its own, so the listings are found by their headers.
@@ -8,14 +10,13 @@ export const POSTORDER_HEADER = 'Postorder: \n';
 export const INORDER_HEADER = 'Inorder: \n';
 
 export function splitReport(text) {
-    const post = text.indexOf(POSTORDER_HEADER);
-    const ino = text.lastIndexOf(INORDER_HEADER);
-    if (post < 0 || ino < post)
+    const sections = reportSections(text);
+    if (!sections)
         return null;
     return {
         complexity: complexityLine(text),
-        postorder: listingEntries(text.slice(post + POSTORDER_HEADER.length, ino)),
-        inorder: listingEntries(text.slice(ino + INORDER_HEADER.length)),
+        postorder: listingEntries(sections.postorder),
+        inorder: listingEntries(sections.inorder),
     };
 }
 
@@ -26,24 +27,115 @@ export function complexityLine(text) {
     return post < 0 ? null : text.slice(0, post).replace(/\n+$/, '');
 }
 
-// The entries of a listing's lines: each line starts with three spaces,
-// entries are separated by ", " (a line that goes on ends with one).
+// A listing's layout: each line starts with three spaces and holds five
+// entries, separated by ", " (a line that goes on ends with one).
+export const ENTRIES_PER_LINE = 5;
+const LINE_START = '   ';
+const ENTRY_SEPARATOR = /^ {3}|, \n {3}|, |\n {3}/g;
+
+// The entries of a listing's lines.
 export function listingEntries(body) {
     const flat = body.replace(/\n {3}/g, '').replace(/^ {3}/, '').replace(/\n+$/, '');
     return flat === '' ? [] : flat.split(', ');
+}
+
+// A listing's body split into its entries and what lies between them:
+// [text, isEntry] pieces that join to the body.
+export function listingPieces(body) {
+    const pieces = [];
+    let at = 0;
+    for (const m of body.matchAll(ENTRY_SEPARATOR)) {
+        if (m.index > at)
+            pieces.push([body.slice(at, m.index), true]);
+        pieces.push([m[0], false]);
+        at = m.index + m[0].length;
+    }
+    const rest = body.slice(at).replace(/\n+$/, '');
+    if (rest !== '')
+        pieces.push([rest, true]);
+    if (at + rest.length < body.length)
+        pieces.push([body.slice(at + rest.length), false]);
+    return pieces;
+}
+
+// The labels laid out as the report lays out a listing.
+export function listingText(labels) {
+    let text = '';
+    labels.forEach((label, i) => {
+        if (i % ENTRIES_PER_LINE === 0)
+            text += LINE_START;
+        text += label;
+        if (i < labels.length - 1)
+            text += i % ENTRIES_PER_LINE === ENTRIES_PER_LINE - 1 ? ', \n' : ', ';
+    });
+    return text;
+}
+
+// A report's three parts as text: what comes before the postorder
+// listing's body (the complexity line and the header), the two bodies, and
+// the inorder header between them; null for a text without them.
+export function reportSections(text) {
+    const post = text.indexOf(POSTORDER_HEADER);
+    const ino = text.lastIndexOf(INORDER_HEADER);
+    if (post < 0 || ino < post)
+        return null;
+    return {
+        head: text.slice(0, post + POSTORDER_HEADER.length),
+        postorder: text.slice(post + POSTORDER_HEADER.length, ino),
+        between: INORDER_HEADER,
+        inorder: text.slice(ino + INORDER_HEADER.length),
+    };
+}
+
+// What starts the complexity line.
+export const COMPLEXITY_LEAD = 'Time complexity: ';
+
+// The complexity line's polynomial, without its lead, from a run's status
+// and report; null for a run without a report.
+export function printedCost(status, text) {
+    const line = status === 0 ? complexityLine(text) : null;
+    return line !== null && line.startsWith(COMPLEXITY_LEAD) ? line.slice(COMPLEXITY_LEAD.length) : null;
 }
 
 // "Time complexity: 2.00 * n^1 + 3.00" as terms {power, coef, text},
 // highest power first; a coefficient shown as an implicit 1 is 1; `text`
 // is the term as printed.
 export function complexityTerms(line) {
-    const body = line.replace(/^Time complexity: /, '');
+    const body = line.startsWith(COMPLEXITY_LEAD) ? line.slice(COMPLEXITY_LEAD.length) : line;
     return body.split(' + ').map((term) => {
         const m = /^(?:(\S+) \* )?n\^(\d+)$/.exec(term);
         if (m)
             return { power: Number(m[2]), coef: m[1] === undefined ? 1 : Number(m[1]), text: term };
         return { power: 0, coef: Number(term), text: term };
     });
+}
+
+// The runs that end without a report, by their message: a syntax error
+// that a check found ((1) the program's start, (2) its end, (4) a loop's
+// end), one at a statement's start ((5), with the word's value as a
+// number), the nesting limit, and memory running out. Each diagnostic ends
+// with the kind of the word that it names.
+export const TOKEN_KINDS = { BEGIN: 10, END: 11, LOOP: 12, OP: 13, number: 14, n: 15, end: 16 };
+const SYNTAX_ERROR = /^Syntax error at '(.*)' (\d+) \(([124])\)!\n$/s;
+const STATEMENT_ERROR = /^Syntax error at (.*) (\d+) num=(-?\d+)!\(5\)\n$/s;
+const NESTING_LIMIT = 'Too many nested loops over n';
+const OUT_OF_MEMORY = 'Out of memory!';
+
+// A run's message: {kind: 'syntax', check, word, token}, {kind:
+// 'statement', word, token, num}, {kind: 'nesting'} or {kind: 'memory'};
+// null for a report.
+export function parseMessage(text) {
+    if (text.startsWith(NESTING_LIMIT))
+        return { kind: 'nesting' };
+    if (text.startsWith(OUT_OF_MEMORY))
+        return { kind: 'memory' };
+    let m = SYNTAX_ERROR.exec(text);
+    if (m)
+        return { kind: 'syntax', word: m[1], token: Number(m[2]), check: Number(m[3]) };
+    m = STATEMENT_ERROR.exec(text);
+    if (m)
+        return { kind: 'statement', word: m[1], token: Number(m[2]), num: Number(m[3]) };
+    return null;
 }
 
 export const STMTLIST = 'Stmtlist';

@@ -195,16 +195,19 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
             return;
         for (const end = Math.min(boxes.length, nodesDrawn + NODES_A_TASK); nodesDrawn < end; nodesDrawn++) {
             const { node, x, y } = boxes[nodesDrawn];
-            const group = svgElement('g', { 'data-node': node.id, class: `tree-node tree-${node.kind}`, transform: `translate(${x},${y})` });
+            // placed by their own coordinates, not a transform a node: a
+            // transform each would make the browser keep one for each of
+            // thousands of nodes on every frame
+            const group = svgElement('g', { 'data-node': node.id, class: `tree-node tree-${node.kind}` });
             if (node.kind !== 'list') {
                 group.setAttribute('tabindex', '0');
                 group.setAttribute('role', 'button');
                 group.setAttribute('aria-label', `${node.label}: select its words in the program`);
             }
-            group.append(svgElement('rect', { width: boxWidth(node), height: BOX_HEIGHT, rx: 4 }));
+            group.append(svgElement('rect', { x, y, width: boxWidth(node), height: BOX_HEIGHT, rx: 4 }));
             // (the label's length set: an engine that rounds each glyph's
             // advance would draw it past its box)
-            group.append(svgElement('text', { x: BOX_PAD, y: TEXT_BASELINE, textLength: node.label.length * CHAR_WIDTH, lengthAdjust: 'spacingAndGlyphs' }, node.label));
+            group.append(svgElement('text', { x: x + BOX_PAD, y: y + TEXT_BASELINE, textLength: node.label.length * CHAR_WIDTH, lengthAdjust: 'spacingAndGlyphs' }, node.label));
             nodes.append(group);
         }
         // the links in step with the nodes

@@ -7,23 +7,6 @@
 // walks the program.
 import { postorderNodes } from './report.js';
 
-// The report's layout of a listing: three spaces at a line's start, five
-// entries a line, ", " between entries and at a line's end.
-const ENTRIES_PER_LINE = 5;
-const LINE_START = '   ';
-
-export function listingText(labels) {
-    let text = '';
-    labels.forEach((label, i) => {
-        if (i % ENTRIES_PER_LINE === 0)
-            text += LINE_START;
-        text += label;
-        if (i < labels.length - 1)
-            text += i % ENTRIES_PER_LINE === ENTRIES_PER_LINE - 1 ? ', \n' : ', ';
-    });
-    return text;
-}
-
 // The nodes of the rebuilt tree in a listing's order (the rebuilt nodes
 // come in inorder).
 export function walkOrder(root, nodes, listing) {

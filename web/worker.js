@@ -5,17 +5,27 @@
 // Every message has a `type`. From the page:
 //   {type: 'module', deflated}      the analyser's module, first
 //   {type: 'run', id, input}        a program's bytes: its report
-//   {type: 'programs', id, programs} small programs: each one's complexity line
+//   {type: 'statements', id, text, inorder, first}
+//                                   a program and its report's inorder
+//                                   listing: every statement's costs, those
+//                                   that start in the ranges `first` first
+//   {type: 'drop'}                  the statements' costs not yet run: none
 // To the page:
 //   {type: 'ready'}                 the worker's script has started
 //   {type: 'progress', id, part}    the part of a run's input read
 //   {type: 'report', id, result, report, reportLength}
-//   {type: 'costs', id, programs, costs, times}
+//   {type: 'costs', id, items, times, first, done}
+//                                   a batch of statements' costs, each
+//                                   {from, cost, adds, lines}; `first` on
+//                                   the batch of the ranges asked first,
+//                                   `done` on the last
 //   {type: 'failed', id, stage, error}  nothing more comes for that id;
 //       stage 'unpack', 'compile' or 'run', id null where no message is known
 import { runLoopcost } from './wasi.js';
 import { describeRun } from './outcome.js';
-import { printedCost } from './costs.js';
+import { enclosingLoops, printedCost, treeFromInorder } from './report.js';
+import { costExplanation, costPrograms } from './costs.js';
+import { statementSpans, wordsOf } from './source.js';
 import { inflate } from './bytes.js';
 
 // Progress is told at most this often (bytes read between two notes).
@@ -44,20 +54,64 @@ function fail(id, thrown) {
     self.postMessage({ type: 'failed', id, stage, error: said });
 }
 
-// small programs, each run on an instance of its own: the complexity line
-// that each prints, and how long each took, from its instance to its result
-function runPrograms(module, { id, programs }) {
+// The statements' costs: each statement's sub-programs run on an instance
+// of their own, what each prints kept by the sub-program's text, so that a
+// text runs once. A batch at a time, with a task between two, so that a
+// new program or a drop is taken at once.
+const COST_BATCH = 32;  // statements
+const printed = new Map();
+const statements = { id: null, queue: [], at: 0, first: 0, module: null, timer: 0 };
+
+function runPrograms(module, programs, times) {
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
-    const times = [];
-    const costs = programs.map((text) => {
+    for (const text of programs) {
+        if (printed.has(text))
+            continue;
         const start = performance.now();
         const run = runLoopcost(module, encoder.encode(text));
-        const cost = printedCost(run.status, decoder.decode(run.output));
+        printed.set(text, printedCost(run.status, decoder.decode(run.output)));
         times.push(performance.now() - start);
-        return cost;
-    });
-    self.postMessage({ type: 'costs', id, programs, costs, times });
+    }
+}
+
+function costBatch() {
+    statements.timer = 0;
+    const { id, queue, first, at } = statements;
+    // the statements asked for first go as the first batch
+    const end = at < first ? first : Math.min(queue.length, at + COST_BATCH);
+    const batch = queue.slice(at, end);
+    const times = [];
+    try {
+        for (const item of batch)
+            runPrograms(statements.module, item.body === null ? [item.cost, item.adds] : [item.cost, item.adds, item.body], times);
+    } catch (thrown) {
+        fail(id, thrown);
+        return;
+    }
+    const items = batch.map((item) => ({
+        from: item.from, cost: printed.get(item.cost) ?? 'no report', adds: printed.get(item.adds) ?? 'no report', lines: costExplanation(item, printed),
+    }));
+    statements.at = end;
+    const done = end === queue.length;
+    self.postMessage({ type: 'costs', id, items, times, first: at === 0, done });
+    if (!done)
+        statements.timer = setTimeout(costBatch, 0);
+}
+
+function startStatements(module, { id, text, inorder, first }) {
+    const { root, nodes } = treeFromInorder(inorder);
+    const items = costPrograms(text, statementSpans(root, wordsOf(text)), enclosingLoops(nodes));
+    const inFirst = (item) => first.some(([a, b]) => item.from >= a && item.from <= b);
+    const seen = items.filter(inFirst);
+    clearTimeout(statements.timer);
+    Object.assign(statements, { id, queue: [...seen, ...items.filter((item) => !inFirst(item))], at: 0, first: seen.length, module });
+    costBatch();
+}
+
+function dropStatements() {
+    clearTimeout(statements.timer);
+    Object.assign(statements, { id: null, queue: [], at: 0, first: 0, timer: 0 });
 }
 
 function runProgram(module, { id, input }) {
@@ -74,7 +128,7 @@ function runProgram(module, { id, input }) {
     self.postMessage({ type: 'report', id, result, report: report.buffer, reportLength: report.length }, [report.buffer]);
 }
 
-const RUNS = { run: runProgram, programs: runPrograms };
+const RUNS = { run: runProgram, statements: startStatements, drop: dropStatements };
 
 // The runs wait for the module, and keep their order.
 self.onmessage = async ({ data }) => {

@@ -5,17 +5,25 @@
 //   from the painted report to the costs in the gutter, of the lines in
 //   view and of every statement;
 // - a one-statement run's instance in the worker, to its result;
-// - typing into a 100 KB program: from a key to the next painted frame;
+// - typing into a 100 KB program: from a key to the next painted frame,
+//   with keys close together (no run between them) and 400 ms apart (a run
+//   between each two), beside a bare CodeMirror page built from the same
+//   packages (bare.js) and typed into in the same run; the long tasks
+//   while the keys come 400 ms apart;
+// - the gutter of a 10 KB program of nested loops whose every sub-program
+//   is new;
+// - from opening the page to an editable editor, beside the bare page;
 // - a 1 MB program through setProgram: until it is editable, and until its
 //   report is painted;
 // - a 10 MB flat file: from choosing it to the painted report;
 // - the page's file size.
 // Medians, against the targets.
 //   node bench.mjs [PAGE]
-import { mkdtempSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
+import * as esbuild from 'esbuild';
 import { openBrowser } from './driver.mjs';
 import { runAndWait, sleep } from './run.mjs';
 
@@ -24,6 +32,11 @@ const KEYS = 40;
 const TYPED_TARGET_MS = 50;
 const AFTER_REPORT_TASK_MS = 50;
 const KEY_TARGET_MS = 16;
+// beside the bare editor: a key's frame, and the page editable after load
+const KEY_RATIO_TARGET = 1.25;
+const EDITABLE_RATIO_TARGET = 1.5;
+const SLOW_KEY_GAP_MS = 400;
+const LOADS = 5;
 const COSTS_VISIBLE_TARGET_MS = 100;
 const COSTS_ALL_TARGET_MS = 1000;
 const SMALL_RUNS = 100;
@@ -48,6 +61,34 @@ function flatProgram(bytes) {
     return out.join('');
 }
 
+// Nested loops whose every operation's cost holds `salt`, so that no
+// sub-program of one salt is a sub-program of another.
+function nestedProgram(bytes, salt) {
+    const out = ['BEGIN\n'];
+    let size = 6;
+    for (let j = 0; size < bytes; j++) {
+        const block = `LOOP n\n  LOOP ${j % 5 + 2}\n    OP ${salt}.${j}\n  END\n  OP ${salt}${j}\nEND\n`;
+        out.push(block);
+        size += block.length;
+    }
+    out.push('END\n');
+    return out.join('');
+}
+
+// The bare editor's page, beside the page's own file: the same style.
+async function bareEditorPage() {
+    const { outputFiles: [script] } = await esbuild.build({
+        entryPoints: [join(here, 'bare.js')], bundle: true, format: 'iife', minify: true, write: false, logLevel: 'warning',
+    });
+    const style = readFileSync(join(here, '../style.css'), 'utf8');
+    const first = readFileSync(join(here, '../../examples/nested.loop'), 'utf8');
+    const file = join(work, 'bare.html');
+    writeFileSync(file, `<!doctype html><meta charset="utf-8"><style>${style}</style><main><div id="program"></div></main>` +
+        `<script type="text/plain" id="first">${first}</script><script>${script.text.replace(/<\//g, '<\\/')}</script>`);
+    return pathToFileURL(file).href;
+}
+
+const p95 = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length * 0.95)];
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 // The duration of the newest measure of that name, once there are `count`.
 async function measure(page, name, count) {
@@ -55,7 +96,51 @@ async function measure(page, name, count) {
     return page.evaluate((n) => performance.getEntriesByName(n).pop().duration, name);
 }
 
+// From a key's keydown to the frame painted after it, for each of `keys`
+// keys typed at the end of the editor's text, `gap` ms apart.
+async function keyFrames(tab, keys, gap) {
+    await tab.focus('#program .cm-content');
+    await tab.press('Control+End');
+    await tab.evaluate(() => {
+        window.benchKeys = [];
+        document.addEventListener('keydown', (event) => {
+            const start = event.timeStamp;
+            // the frame's callback, then a task after its paint
+            requestAnimationFrame(() => setTimeout(() => window.benchKeys.push(performance.now() - start), 0));
+        }, { capture: true });
+    });
+    for (let i = 0; i < keys; i++) {
+        await tab.press('x');
+        await sleep(gap);
+    }
+    return tab.evaluate(() => window.benchKeys);
+}
+
+// From the page's start to its editable editor ('editable', marked by the
+// page and the bare page once the editor holds its first program and has
+// drawn), over fresh loads.
+async function editableAfterLoad(browser, url) {
+    const times = [];
+    for (let i = 0; i < LOADS; i++) {
+        const tab = await browser.open(url);
+        await tab.waitFor(() => performance.getEntriesByName('editable').length > 0);
+        times.push(await tab.evaluate(() => performance.getEntriesByName('editable')[0].startTime));
+        await tab.close();
+    }
+    return times;
+}
+
 const browser = await openBrowser('chromium');
+const bareUrl = await bareEditorPage();
+const editable = { page: await editableAfterLoad(browser, pathToFileURL(pagePath).href), bare: await editableAfterLoad(browser, bareUrl) };
+
+// the bare editor, typed into as the page is below
+const bare = await browser.open(bareUrl);
+await bare.waitFor(() => performance.getEntriesByName('editable').length > 0);
+await bare.evaluate((t) => window.bare.setProgram(t), flatProgram(100000));
+const bareKeys = { close: await keyFrames(bare, KEYS, 40), apart: await keyFrames(bare, KEYS, SLOW_KEY_GAP_MS) };
+await bare.close();
+
 const page = await browser.open(pathToFileURL(pagePath).href);
 await page.waitForSelector('#report[data-state=done]');
 // the page's long tasks (over 50 ms), kept as they come
@@ -100,6 +185,20 @@ for (let i = 0; i < RUNS; i++) {
     costTimes.all.push(all);
 }
 
+// the gutter of a 10 KB program of nested loops, every sub-program new
+const freshCostTimes = { visible: [], all: [] };
+for (let i = 0; i < RUNS; i++) {
+    const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
+    await setProgram(nestedProgram(10000, 1000 + i));
+    await page.waitFor((k) => performance.getEntriesByName('costs-shown').length > k, before);
+    const [visible, all] = await page.evaluate(() => {
+        const painted = performance.getEntriesByName('report-painted').pop().startTime;
+        return ['costs-visible', 'costs-shown'].map((name) => performance.getEntriesByName(name).pop().startTime - painted);
+    });
+    freshCostTimes.visible.push(visible);
+    freshCostTimes.all.push(all);
+}
+
 // a small run's instance in the worker: one-statement programs, each new
 await page.evaluate(() => performance.clearMeasures('sub-program-run'));
 for (let i = 0; i < SMALL_RUNS; i++) {
@@ -109,24 +208,15 @@ for (let i = 0; i < SMALL_RUNS; i++) {
 }
 const smallTimes = await page.evaluate(() => performance.getEntriesByName('sub-program-run').map((e) => e.duration));
 
-// 100 KB: keys typed at the end, apart, so that no run comes between; each
-// from its keydown to the frame painted after it
+// 100 KB: keys typed at the end, close together, so that no run comes
+// between, then 400 ms apart, a run between each two; the long tasks while
+// they come apart
 await setProgram(flatProgram(100000));
-await page.focus('#program .cm-content');
-await page.press('Control+End');
-await page.evaluate(() => {
-    window.benchKeys = [];
-    document.addEventListener('keydown', (event) => {
-        const start = event.timeStamp;
-        // the frame's callback, then a task after its paint
-        requestAnimationFrame(() => setTimeout(() => window.benchKeys.push(performance.now() - start), 0));
-    }, { capture: true });
-});
-for (let i = 0; i < KEYS; i++) {
-    await page.press('x');
-    await sleep(40);
-}
-const keyTimes = await page.evaluate(() => window.benchKeys);
+const keyTimes = await keyFrames(page, KEYS, 40);
+const slowStart = await page.evaluate(() => performance.now());
+const slowKeyTimes = await keyFrames(page, KEYS, SLOW_KEY_GAP_MS);
+const slowTasks = await page.evaluate((start) => window.benchTasks.filter((t) => t.start >= start).map((t) => t.duration), slowStart);
+await page.waitForSelector('#report[data-state=done]');
 
 // 1 MB through setProgram: editable (the editor holds it and has drawn),
 // then the report painted
@@ -168,16 +258,23 @@ const results = [
     ['10 KB program, costs of the lines in view after the painted report', median(costTimes.visible), COSTS_VISIBLE_TARGET_MS, 'ms'],
     ['10 KB program, costs of every statement after the painted report', median(costTimes.all), COSTS_ALL_TARGET_MS, 'ms'],
     ['a one-statement run in the worker, instance to result (median of 100)', median(smallTimes), SMALL_RUN_TARGET_MS, 'ms'],
-    ['100 KB program, key to painted frame', median(keyTimes), KEY_TARGET_MS, 'ms'],
+    ['10 KB nested program, nothing cached: costs in view after the painted report', median(freshCostTimes.visible), COSTS_VISIBLE_TARGET_MS, 'ms'],
+    ['10 KB nested program, nothing cached: every cost after the painted report', median(freshCostTimes.all), COSTS_ALL_TARGET_MS, 'ms'],
+    ['100 KB program, keys 40 ms apart, key to painted frame', median(keyTimes), KEY_TARGET_MS, 'ms'],
+    ['100 KB program, keys 400 ms apart, key to frame, median beside the bare editor', median(slowKeyTimes) / median(bareKeys.apart), KEY_RATIO_TARGET, 'x'],
+    ['100 KB program, keys 400 ms apart, key to frame, 95th percentile beside the bare editor', p95(slowKeyTimes) / p95(bareKeys.apart), KEY_RATIO_TARGET, 'x'],
+    ['100 KB program, keys 400 ms apart, tasks over 50 ms', slowTasks.length, 0, 'tasks'],
+    ['the page editable after load, beside the bare editor', median(editable.page) / median(editable.bare), EDITABLE_RATIO_TARGET, 'x'],
     ['1 MB program by setProgram, editable', median(editableTimes), LARGE_TARGET_MS, 'ms'],
     ['1 MB program by setProgram, painted report', median(largeTimes), LARGE_TARGET_MS, 'ms'],
     ['10 MB flat file, chosen to painted report', median(fileTimes), FILE_TARGET_MS, 'ms'],
     ['the page file', statSync(pagePath).size, PAGE_TARGET_BYTES, 'bytes'],
 ];
+console.log(`(the bare editor: keys 40 ms apart ${median(bareKeys.close).toFixed(1)} ms, 400 ms apart ${median(bareKeys.apart).toFixed(1)} ms median, ${p95(bareKeys.apart).toFixed(1)} ms 95th percentile; the page ${median(slowKeyTimes).toFixed(1)} and ${p95(slowKeyTimes).toFixed(1)} ms; editable after ${median(editable.bare).toFixed(0)} ms, the page ${median(editable.page).toFixed(0)} ms; longest task ${Math.max(0, ...slowTasks).toFixed(0)} ms)`);
 let missed = false;
 for (const [what, value, target, unit] of results) {
     const pass = value <= target;
     missed ||= !pass;
-    console.log(`${what}: ${value < 10 ? value.toFixed(2) : value.toFixed(0)} ${unit} (target at most ${target})  ${pass ? 'pass' : 'MISS'}`);
+    console.log(`${what}: ${value < 10 && unit !== 'tasks' ? value.toFixed(2) : value.toFixed(0)} ${unit} (target at most ${target})  ${pass ? 'pass' : 'MISS'}`);
 }
 process.exitCode = missed ? 1 : 0;

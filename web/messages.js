@@ -1,0 +1,34 @@
+// What the run shown says of the program, in the line below the editor: a
+// message and what it means, or the warnings; and in the editor, where the
+// run is of its text, underlined at their words. This view alone writes
+// #explain.
+import { showDiagnostics } from './editor.js';
+
+// The most warnings said at once; the rest are counted.
+const SHOWN_WARNINGS = 5;
+
+export function createMessages(explain, editor) {
+    return {
+        // ofEditor: the model is of the editor's text as it stands
+        show(model, ofEditor) {
+            const { message, warnings } = model;
+            if (message) {
+                const line = message.line !== null ? `Line ${message.line}: ` : '';
+                explain.textContent = `${line}${message.text}${message.meaning ? `\n${message.meaning}` : ''}`;
+                explain.dataset.kind = 'error';
+                if (ofEditor) {
+                    const said = message.meaning ? `${message.text} ${message.meaning}` : message.text;
+                    showDiagnostics(editor, message.from === null ? [] : [{ from: message.from, to: message.to, severity: 'error', message: said }]);
+                }
+                return;
+            }
+            const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}`);
+            if (warnings.length > SHOWN_WARNINGS)
+                lines.push(`and ${warnings.length - SHOWN_WARNINGS} more warnings.`);
+            explain.textContent = lines.join('\n');
+            explain.dataset.kind = warnings.length > 0 ? 'warning' : '';
+            if (ofEditor)
+                showDiagnostics(editor, warnings.map((w) => ({ from: w.from, to: w.to, severity: 'warning', message: w.text })));
+        },
+    };
+}

@@ -1,0 +1,29 @@
+// The cost as n grows: the growth in words and the plot of the run shown's
+// terms. A program that did not parse leaves the last ones, stale. This
+// view alone writes #growth and #plot.
+import { drawPlot } from './plot.js';
+import { growthText } from './growth.js';
+import { knownWidth, noteElement, setStale } from './dom.js';
+
+export function createPlotView({ growth, plot }) {
+    let parsed = false;
+    // its width is known before anything is drawn
+    knownWidth(plot);
+    return {
+        show(model) {
+            if (!model.parsed && parsed) {
+                setStale(plot, true);
+                return;
+            }
+            parsed = model.parsed;
+            setStale(plot, false);
+            if (!model.terms) {
+                growth.textContent = '';
+                plot.replaceChildren(noteElement(`No cost: ${model.noTree}.`));
+                return;
+            }
+            growth.textContent = growthText(model.terms);
+            drawPlot(plot, model.terms, knownWidth(plot));
+        },
+    };
+}

@@ -1,0 +1,114 @@
+// The report: exactly the command's bytes as text, its complexity line (the
+// answer) in an element of its own that wraps, so that it shows whole at
+// any width, while the listings keep their lines and scroll. Where the
+// model lines the listings up with the tree, each entry is an element of
+// its own naming its node; a listing is one stop for Tab, the arrow keys
+// move along it. This view alone writes #report, #report-note and
+// #download.
+import { createMarks, moveAlongListings } from './linked.js';
+
+// A large report's listings go in blocks of this many lines, which the
+// browser lays out and paints only when they are scrolled near.
+const REPORT_BLOCK_LINES = 64;
+
+function megabytes(bytes) {
+    return `${(bytes / 1e6).toFixed(1)} MB`;
+}
+
+function span(className, text) {
+    const element = document.createElement('span');
+    element.className = className;
+    element.textContent = text;
+    return element;
+}
+
+function reportBlocks(text) {
+    const blocks = [];
+    let at = 0;
+    while (at < text.length) {
+        let end = at;
+        let lines = 0;
+        while (lines < REPORT_BLOCK_LINES && end < text.length) {
+            const next = text.indexOf('\n', end);
+            end = next < 0 ? text.length : next + 1;
+            lines++;
+        }
+        const block = span('report-block', text.slice(at, end));
+        block.style.setProperty('--lines', String(lines));
+        blocks.push(block);
+        at = end;
+    }
+    return blocks;
+}
+
+// The listings' pieces as text and entries: each listing's first entry is
+// its stop for Tab.
+function linkedListings(pieces) {
+    const out = [];
+    const firsts = new Set();
+    for (const piece of pieces) {
+        if (!piece.listing) {
+            out.push(piece.text);
+            continue;
+        }
+        const entry = document.createElement('span');
+        entry.textContent = piece.text;
+        entry.dataset.entry = '';
+        entry.dataset.listing = piece.listing;
+        entry.dataset.node = String(piece.node.id);
+        entry.tabIndex = firsts.has(piece.listing) ? -1 : 0;
+        firsts.add(piece.listing);
+        out.push(entry);
+    }
+    return out;
+}
+
+export function createReportView({ report, note, download }) {
+    const marks = createMarks(report);
+    let shown = null;  // the model shown
+    let downloadUrl = null;
+    moveAlongListings(report);
+    return {
+        // the run's life: 'running', 'cancelled', 'done'; 'failed' empties
+        // the report
+        setState(state) {
+            report.dataset.state = state;
+            if (state === 'running' || state === 'failed')
+                report.removeAttribute('data-status');
+            if (state === 'failed')
+                report.replaceChildren();
+        },
+        show(model) {
+            shown = model;
+            const text = model.report;
+            const lineEnd = text.indexOf('\n');
+            if (model.status !== 0 || lineEnd < 0) {
+                report.textContent = text;
+            } else {
+                const complexity = span('complexity', text.slice(0, lineEnd + 1));
+                if (model.sections) {
+                    const [head, ...rest] = model.sections;
+                    report.replaceChildren(complexity, head.text.slice(lineEnd + 1), ...linkedListings(rest));
+                } else {
+                    report.replaceChildren(complexity, ...reportBlocks(text.slice(lineEnd + 1)));
+                }
+            }
+            report.dataset.status = String(model.status);
+            note.textContent = model.truncated
+                ? `Shown: the first 1 MiB of a ${megabytes(model.reportBytes)} report. The whole report is in the download.`
+                : '';
+            download.hidden = true;
+            marks.refresh();
+        },
+        // the whole report as a download
+        offerDownload(bytes) {
+            if (downloadUrl)
+                URL.revokeObjectURL(downloadUrl);
+            downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+            download.href = downloadUrl;
+            download.hidden = false;
+        },
+        // marked from another view: a node's id in `model`
+        mark: (id, model) => marks.mark(model === shown ? id : null),
+    };
+}

@@ -1,0 +1,266 @@
+// The page's modules that need no DOM, each test on its own under plain
+// `node --test`: the model of a run, the report's grammar, the messages'
+// explanations, the warnings, the costs' sub-programs, the walk and the
+// growth line. The oracle is the native command and what the tests read
+// off a program's words themselves (programs.mjs), never the page's code.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import {
+    diagnosticWord, example, examples, generated, isTypable, listingEntries, native, nativeCost, nativeOffset, programs,
+    statementsOf, treeOf,
+} from './programs.mjs';
+import { describeRun } from '../outcome.js';
+import { runModel, statementAt } from '../model.js';
+import { complexityTerms, listingPieces, listingText, parseMessage, printedCost, reportSections } from '../report.js';
+import { explainMessage } from '../explain.js';
+import { costExplanation, costPrograms } from '../costs.js';
+import { walkOrder, walkStates } from '../walk.js';
+import { growthText } from '../growth.js';
+
+const work = mkdtempSync(join(tmpdir(), 'loopcost-modules-'));
+let files = 0;
+
+// A program's run as the worker describes it, from the native command: its
+// status, report and the offset where it left the input.
+function nativeRun(text) {
+    const path = join(work, `program-${++files}`);
+    writeFileSync(path, text);
+    const input = new TextEncoder().encode(text);
+    const run = native(input);
+    const result = describeRun(input, { status: run.status, output: new Uint8Array(run.stdout), offset: nativeOffset(path) });
+    return { input, result, output: run.stdout.toString('utf8') };
+}
+
+function modelOf(text) {
+    const { input, result, output } = nativeRun(text);
+    return { model: runModel(result, { kind: 'editor', text }, input), output };
+}
+
+const typable = [...examples, ...generated].filter((p) => isTypable(p.bytes));
+
+describe('the report', () => {
+    for (const p of [...programs.filter((q) => q.status === 0), ...generated]) {
+        test(`${p.name}: its listings' pieces and layout give back its bytes`, () => {
+            const report = p.output.toString('utf8');
+            const sections = reportSections(report);
+            assert.equal(sections.head + sections.postorder + sections.between + sections.inorder, report);
+            for (const listing of ['postorder', 'inorder']) {
+                const body = sections[listing];
+                const pieces = listingPieces(body);
+                assert.equal(pieces.map(([text]) => text).join(''), body);
+                const entries = pieces.filter(([, isEntry]) => isEntry).map(([text]) => text);
+                assert.deepEqual(entries, listingEntries(report, listing));
+                assert.equal(listingText(entries), body.replace(/\n+$/, ''));
+            }
+            const line = report.slice(0, report.indexOf('\n'));
+            assert.equal(`Time complexity: ${complexityTerms(line).map((t) => t.text).join(' + ')}`, line);
+            assert.equal(printedCost(0, report), nativeCost(p.bytes));
+        });
+    }
+
+    test('a run without a report has no printed cost', () => {
+        assert.equal(printedCost(1, "Syntax error at 'end of input' 16 (2)!\n"), null);
+    });
+});
+
+describe('the model', () => {
+    for (const p of typable) {
+        test(`${p.name}: the tree, the statements' words and the report's entries line up`, () => {
+            const { model, output } = modelOf(p.text);
+            const tree = treeOf(p.text);
+            assert.equal(model.status, 0);
+            assert.equal(model.tree.complete, true);
+            assert.deepEqual(model.tree.nodes.map((node) => node.label), listingEntries(output, 'inorder'));
+            assert.deepEqual(model.tree.postorder.map((node) => node.label), listingEntries(output, 'postorder'));
+            // the shape: each node's parent is the test's own tree's
+            for (const [i, node] of tree.nodes.entries()) {
+                const up = tree.parent.get(node);
+                assert.equal(model.tree.parents.get(model.tree.nodes[i])?.id, up?.id, `${p.name}: node ${i}'s parent`);
+            }
+            // each statement's words, and its innermost enclosing loop
+            const statements = statementsOf(p.text);
+            const spans = [...model.spans].sort((a, b) => a[1][0] - b[1][0]);
+            assert.deepEqual(spans.map(([, span]) => span), statements.map((s) => [s.from, s.to]));
+            for (const [i, [node]] of spans.entries()) {
+                const loop = model.tree.loops.get(node);
+                const expected = statements[i].parents.at(-1);
+                assert.deepEqual(loop ? model.spans.get(loop) : null, expected ? [expected.from, expected.to] : null);
+                assert.equal(statementAt(model.spans, statements[i].from), node);
+            }
+            // the report's pieces join to the report, each entry its node's
+            assert.equal(model.sections.map((piece) => piece.text).join(''), output);
+            for (const piece of model.sections.filter((s) => s.listing))
+                assert.equal(piece.node.label, piece.text);
+            assert.ok(model.cost);
+        });
+    }
+
+    test('a program larger than the tree drawn keeps its top, and no entry is linked', () => {
+        const text = `BEGIN\n${'OP 1\n'.repeat(1500)}END\n`;
+        const { model } = modelOf(text);
+        assert.equal(model.tree.complete, false);
+        assert.equal(model.tree.total, 3000);
+        assert.equal(model.tree.nodes.length, 2000);
+        assert.equal(model.sections, null);
+        assert.deepEqual(model.warnings, []);
+        // the statements of the tree drawn have their words
+        assert.deepEqual(model.spans.get(model.tree.nodes[0]), [6, 10]);
+    });
+
+    // the words after LOOP and OP that are not plain decimal numbers, and
+    // words after the final END
+    const WARNINGS = [
+        ['BEGIN LOOP m OP 1 END END', [[11, 12, /"m" is not a plain decimal number; the count was read as 0 \(LOOP-Stmt2 0\)/]]],
+        ['BEGIN OP 1,5 END', [[9, 12, /"1,5" is not a plain decimal number; the cost was read as 1.00 \(OP-Stmt 1.00\)/]]],
+        ['BEGIN OP 1 END\nOP 2', [[15, 19, /^Line 2: the words after the program's final END are not read/]]],
+        ['BEGIN OP 1e3 OP -2.5 END', []],
+    ];
+    for (const [text, expected] of WARNINGS) {
+        test(`warnings of ${JSON.stringify(text)}`, () => {
+            const { model } = modelOf(text);
+            assert.equal(model.warnings.length, expected.length);
+            model.warnings.forEach((w, i) => {
+                assert.deepEqual([w.from, w.to], expected[i].slice(0, 2));
+                assert.match(w.text, expected[i][2]);
+            });
+        });
+    }
+
+    for (const p of programs.filter((q) => q.status !== 0 && isTypable(q.bytes))) {
+        test(`${p.name}: the message, its word in the text, and no tree`, () => {
+            const { model, output } = modelOf(p.text);
+            assert.equal(model.message.text, output.trim());
+            assert.ok(model.message.meaning, 'every message is explained');
+            assert.equal(model.tree, null);
+            const word = diagnosticWord(output);
+            if (word === null || word === 'end of input')
+                return;
+            // the word as shown: a word that is not printable on a
+            // terminal is shown as it is here (the output is a pipe)
+            assert.equal(p.text.slice(model.message.from, model.message.to), word);
+            assert.equal(model.message.line, p.text.slice(0, model.message.from).split('\n').length);
+        });
+    }
+
+    test('a file has no words in the editor: no spans, no costs, no warnings', () => {
+        const text = 'BEGIN OP m END';
+        const { input, result } = nativeRun(text);
+        const model = runModel(result, { kind: 'file', name: 'f.loop' }, input);
+        assert.equal(model.spans, null);
+        assert.equal(model.cost, null);
+        assert.deepEqual(model.warnings, []);
+        assert.ok(model.tree.complete);
+    });
+});
+
+describe('the messages', () => {
+    // a program, then what its explanation must say
+    const EXPLAINED = [
+        ['begin OP 1 END', /^\(1\): a program starts with BEGIN; it starts with "begin", a number \(kind 14.*keywords are case-sensitive: "begin" is not BEGIN/],
+        ['BEGIN OP 1', /^\(2\): the program ended without the END that closes it/],
+        ['BEGIN LOOP n OP 1', /^\(4\): the program ended inside a loop/],
+        ['BEGIN OP 1 7 END', /^\(2\): the program's statements end with END; after them came "7", a number .*so it was read as a number and ends nothing/],
+        ['BEGIN LOOP 2 OP 1 BEGIN END END', /^\(4\): a loop's body ends with END; after it came BEGIN\./],
+        ['BEGIN n END', /^\(5\): a statement starts with LOOP or OP; this one starts with n\./],
+        ['BEGIN 7 END', /^\(5\): .* "7", a number .* \(worth 7 as a number\)/],
+        ['BEGIN OP LOOP n END END', /The word after OP is always its cost: "LOOP" was taken as one/],
+    ];
+    for (const [text, expected] of EXPLAINED) {
+        test(`${JSON.stringify(text)} is explained`, () => {
+            const { model } = modelOf(text);
+            assert.match(model.message.meaning, expected);
+        });
+    }
+
+    test('the nesting limit and memory are explained, and a report is not', () => {
+        assert.match(explainMessage(parseMessage('Too many nested loops over n\n')), /at most 19 loops over n can nest/);
+        assert.match(explainMessage(parseMessage('Out of memory!\n')), /does not fit in the memory/);
+        assert.equal(explainMessage(parseMessage('Time complexity: 1.00\n')), null);
+    });
+});
+
+describe('the costs', () => {
+    test('nested.loop: each statement\'s sub-programs are its own words, inside its loops\' headers', () => {
+        const { text } = example('nested.loop');
+        const { model } = modelOf(text);
+        const items = costPrograms(text, model.spans, model.tree.loops);
+        const statements = statementsOf(text);
+        assert.equal(items.length, statements.length);
+        for (const s of statements) {
+            const item = items.find((i) => i.from === s.from);
+            const words = text.slice(s.from, s.to);
+            assert.equal(item.cost, `BEGIN ${words} END`);
+            assert.equal(item.adds, `BEGIN ${s.parents.map((l) => `${l.header} `).join('')}${words}${' END'.repeat(s.parents.length)} END`);
+            assert.deepEqual(item.around, s.parents.map((l) => l.count));
+            assert.equal(item.count, s.kind === 'loop' ? s.count : null);
+            // every sub-program parses, and a loop's body is its body
+            for (const program of [item.cost, item.adds, ...(item.body ? [item.body] : [])])
+                assert.equal(native(program).status, 0, program);
+        }
+    });
+
+    test('the explanation says the printed costs, for a loop and an operation', () => {
+        const text = 'BEGIN\nLOOP n\n  LOOP 3\n    OP 2\n  END\nEND\nEND\n';
+        const { model } = modelOf(text);
+        const items = costPrograms(text, model.spans, model.tree.loops);
+        const printed = new Map(items.flatMap((i) => [i.cost, i.adds, i.body].filter(Boolean)).map((p) => [p, nativeCost(p)]));
+        const [outer, inner, op] = items.sort((a, b) => a.from - b.from);
+        assert.deepEqual(costExplanation(outer, printed), [
+            'Its body costs 6.00.',
+            'Times n: the loop costs 6.00 * n^1 (LOOP-Stmt1).',
+            "Adds 6.00 * n^1 to the program's total: it is inside no loop.",
+        ]);
+        assert.deepEqual(costExplanation(inner, printed), [
+            'Its body costs 2.00.',
+            'Times 3, the count as written: the loop costs 6.00 (LOOP-Stmt2 3).',
+            "Adds 6.00 * n^1 to the program's total: its cost times n (the loop around it).",
+        ]);
+        assert.deepEqual(costExplanation(op, printed), [
+            'The operation costs 2.00 (OP-Stmt 2.00).',
+            "Adds 6.00 * n^1 to the program's total: its cost times n times 3 (the loops around it).",
+        ]);
+    });
+});
+
+describe('the walk', () => {
+    for (const p of typable.slice(0, 8)) {
+        test(`${p.name}: at each step the entries listed, the current one and its path`, () => {
+            const { model, output } = modelOf(p.text);
+            const tree = treeOf(p.text);
+            for (const listing of ['postorder', 'inorder']) {
+                const order = walkOrder(model.tree.root, model.tree.nodes, listing);
+                assert.deepEqual(order.map((node) => node.label), listingEntries(output, listing));
+                const theirs = listing === 'postorder' ? tree.postorder : tree.nodes;
+                for (let k = 0; k <= order.length; k++) {
+                    const states = walkStates(order, model.tree.parents, k);
+                    const expected = new Map();
+                    theirs.slice(0, Math.max(0, k - 1)).forEach((node) => expected.set(node.id, 'listed'));
+                    if (k > 0) {
+                        expected.set(theirs[k - 1].id, 'current');
+                        for (let up = tree.parent.get(theirs[k - 1]); up; up = tree.parent.get(up)) {
+                            if (!expected.has(up.id))
+                                expected.set(up.id, 'path');
+                        }
+                    }
+                    assert.deepEqual(new Map([...states].map(([node, state]) => [node.id, state])), expected, `${listing}, step ${k}`);
+                }
+            }
+        });
+    }
+});
+
+describe('the growth line', () => {
+    const GROWTH = [
+        ['Time complexity: 5.00', /^Does not grow with n/],
+        ['Time complexity: n^2 + 4.00 * n^1 + 6.00', /^Grows like n\^2: n\^2 is the largest term from n = 4 on/],
+        ['Time complexity: 3.00 * n^1', /^Grows like n\^1: it is one term, 3.00 \* n\^1\./],
+        ['Time complexity: -2.00 * n^2 + 1.00', /^Grows like n\^2, below zero: its leading term -2.00 \* n\^2 is negative\./],
+        ['Time complexity: 0.50 * n^1 + 8.00', /from n = 16 on/],
+    ];
+    for (const [line, expected] of GROWTH) {
+        test(line, () => assert.match(growthText(complexityTerms(line)), expected));
+    }
+});
