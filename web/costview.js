@@ -38,12 +38,15 @@ export function createCostView(line, editor, makeWorker, { onFailure }) {
     };
     return {
         // ofEditor: the model is of the editor's text as it stands. A
-        // program that did not parse keeps the costs shown, stale.
+        // program that did not parse keeps the costs shown, stale, and so
+        // does an earlier text of the editor's, whose run has a newer one
+        // behind it.
         show(model, ofEditor) {
-            if (ofEditor && !model.parsed)
+            const editorRun = model.source.kind === 'editor';
+            if (editorRun && (!ofEditor || !model.parsed))
                 return;
             drop();
-            if (!ofEditor || !model.cost) {
+            if (!editorRun || !model.cost) {
                 showCosts(editor, [], true);
                 sayAtCursor();
                 return;

@@ -9,7 +9,7 @@
 import { EditorSelection, EditorState, Prec, RangeSet, StateEffect, StateField, Transaction, countColumn } from '@codemirror/state';
 import {
     Decoration, EditorView, GutterMarker, MatchDecorator, ViewPlugin, gutter, highlightActiveLine,
-    highlightActiveLineGutter, keymap, lineNumbers, showTooltip,
+    highlightActiveLineGutter, keymap, lineNumbers, showTooltip, tooltips,
 } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { indentOnInput, indentService, indentUnit } from '@codemirror/language';
@@ -102,8 +102,10 @@ class CostMarker extends GutterMarker {
     constructor(item, column) {
         super();
         this.item = item;
-        // the statements of a line in their order along it
+        // the statements of a line in their order along it (an empty range
+        // whose end side is not below its start side survives the edits)
         this.startSide = column;
+        this.endSide = column;
     }
 
     eq(other) {
@@ -214,7 +216,8 @@ const costs = StateField.define({
                         p.textContent = text;
                         return p;
                     }));
-                    return { dom };
+                    // clear of the line's top
+                    return { dom, offset: { x: 0, y: 4 } };
                 },
             };
         }),
@@ -348,6 +351,9 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                 search({ top: true }),
                 lintGutter(),
                 costGutter,
+                // tooltips in the page's body: the editor contains its own
+                // painting, which would cut a tooltip at its edges
+                tooltips({ parent: document.body }),
                 wordColours,
                 run.field,
                 linked.field,

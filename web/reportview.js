@@ -79,6 +79,12 @@ export function createReportView({ report, note, download }) {
                 report.replaceChildren();
         },
         show(model) {
+            // a program that did not parse keeps the height of the last
+            // report, so that the views below, which keep theirs, stay put
+            if (!model.parsed && shown?.parsed && shown.status === 0)
+                report.style.minHeight = `${report.getBoundingClientRect().height}px`;
+            else if (model.parsed)
+                report.style.minHeight = '';
             shown = model;
             const text = model.report;
             const lineEnd = text.indexOf('\n');

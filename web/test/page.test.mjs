@@ -141,6 +141,10 @@ async function linkedBytes(page) {
 
 // Every cost marker of the gutter, by its statement's first position: the
 // editor is scrolled through, since only the lines in view are drawn.
+// The cost markers in the gutter, each recorded once a person can see it
+// whole: its line scrolled into view, the marker inside the editor's
+// visible part, not cut (its text as wide as its box allows), and the
+// element on top at its centre. {from: {cost, adds}}.
 async function costMarkers(page) {
     await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
     return page.evaluate(async () => {
@@ -149,8 +153,16 @@ async function costMarkers(page) {
         for (let top = 0; ; top += 150) {
             scroller.scrollTop = top;
             await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-            for (const m of document.querySelectorAll('#program .lc-cost'))
-                markers[m.dataset.from] = { cost: m.dataset.cost, adds: m.dataset.adds };
+            const view = scroller.getBoundingClientRect();
+            for (const m of document.querySelectorAll('#program .lc-cost')) {
+                const box = m.getBoundingClientRect();
+                const inView = box.top >= view.top && box.bottom <= view.bottom && box.left >= view.left && box.right <= view.right && box.width > 0;
+                const whole = m.scrollWidth <= m.clientWidth + 1;
+                const onTop = m.contains(document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+                const shown = getComputedStyle(m).visibility === 'visible' && Number(getComputedStyle(m).opacity) > 0;
+                if (inView && whole && onTop && shown)
+                    markers[m.dataset.from] = { cost: m.dataset.cost, adds: m.dataset.adds, text: m.textContent };
+            }
             if (top >= scroller.scrollHeight)
                 break;
         }
@@ -167,9 +179,8 @@ async function assertNodesInsideDrawing(page, name, count) {
         return {
             width: Number(drawing.dataset.width), height: Number(drawing.dataset.height),
             boxes: [...drawing.querySelectorAll('[data-node]')].map((g) => {
-                const { e, f } = g.transform.baseVal.consolidate().matrix;
                 const rect = g.querySelector('rect');
-                return { x: e, y: f, w: rect.width.baseVal.value, h: rect.height.baseVal.value };
+                return { x: rect.x.baseVal.value, y: rect.y.baseVal.value, w: rect.width.baseVal.value, h: rect.height.baseVal.value };
             }),
         };
     });
@@ -290,7 +301,7 @@ for (const engine of enginesChosen()) {
                 await page.click('#walk-next');
             await page.waitForSelector('#program .lc-cost');
             await page.hover('#program .lc-cost', 1);
-            await page.waitForSelector('#cost-tip:not([hidden])');
+            await page.waitForSelector('.lc-cost-tip');
             await page.screenshot(join(shots, `loopcost-page-${engine}.png`));
             await page.move(0, 0);
         }, { height: 1000 });
@@ -492,7 +503,7 @@ for (const engine of enginesChosen()) {
                 assert.deepEqual(await labels(), chain, p.name);
                 // in inorder from left to right: the ids are inorder places
                 const xs = await page.evaluate(() => [...document.querySelectorAll('#tree [data-node]')]
-                    .map((g) => [Number(g.dataset.node), g.transform.baseVal.consolidate().matrix.e]).sort((a, b) => a[0] - b[0]).map(([, x]) => x));
+                    .map((g) => [Number(g.dataset.node), g.querySelector('rect').x.baseVal.value]).sort((a, b) => a[0] - b[0]).map(([, x]) => x));
                 for (let i = 1; i < xs.length; i++)
                     assert.ok(xs[i] > xs[i - 1], `${p.name}: node ${i} not right of node ${i - 1}`);
                 await page.setChecked('#tree-binary', false);
@@ -771,27 +782,80 @@ for (const engine of enginesChosen()) {
             });
         }
 
-        pageTest('every statement\'s cost and addition in the gutter are the command\'s on its sub-programs', async (page) => {
-            for (const p of [...examples, ...generated]) {
+        pageTest('every statement\'s cost and addition in the gutter are the command\'s on its sub-programs, each seen whole', async (page) => {
+            // a line of several statements, and long costs
+            const oneLine = { name: 'one line', text: 'BEGIN OP 1 OP 2 LOOP n OP 3 END END' };
+            for (const p of [...examples, ...generated, oneLine]) {
                 await page.evaluate(() => performance.clearMarks('costs-shown'));
                 await typeProgram(page, p.text);
                 const markers = await costMarkers(page);
                 const statements = statementsOf(p.text);
-                assert.equal(Object.keys(markers).length, statements.length, `${p.name}: a marker a statement`);
+                assert.equal(Object.keys(markers).length, statements.length, `${p.name}: a marker a statement, each seen`);
                 for (const st of statements) {
                     const words = p.text.slice(st.from, st.to);
                     const cost = nativeCost(`BEGIN ${words} END`);
                     const adds = nativeCost(`BEGIN ${st.parents.map((l) => `${l.header} `).join('')}${words}${' END'.repeat(st.parents.length)} END`);
-                    assert.deepEqual(markers[st.from], { cost, adds }, `${p.name}: the statement at ${st.from}, ${words.split('\n')[0]}`);
+                    assert.deepEqual(markers[st.from], { cost, adds, text: cost }, `${p.name}: the statement at ${st.from}, ${words.split('\n')[0]}`);
                 }
             }
-            // the tooltip: a counted loop's count as written, and what it multiplies
+            // the tooltip: a counted loop's count as written, and what it
+            // multiplies, above the statement's line, covering none of it
             await page.evaluate(() => performance.clearMarks('costs-shown'));
             await typeProgram(page, example('fractional-count.loop').text);
             await costMarkers(page);
             await page.hover('#program .lc-cost', 0);
-            await page.waitForSelector('#cost-tip:not([hidden])');
-            assert.match(await page.text('#cost-tip'), /Its body costs .*Times 2\.5, the count as written: the loop costs .*\(LOOP-Stmt2 3\)/s);
+            await page.waitForSelector('.lc-cost-tip');
+            assert.match(await page.text('.lc-cost-tip'), /Its body costs .*Times 2\.5, the count as written: the loop costs .*\(LOOP-Stmt2 3\)/s);
+            const [tip, line] = await page.evaluate(() => {
+                const marker = document.querySelector('#program .lc-cost');
+                const box = (e) => { const b = e.getBoundingClientRect(); return { top: b.top, bottom: b.bottom }; };
+                return [box(document.querySelector('.lc-cost-tip')), box(marker.closest('.cm-gutterElement'))];
+            });
+            assert.ok(tip.bottom <= line.top + 0.5 || tip.top >= line.bottom - 0.5, `the tooltip (${tip.top}-${tip.bottom}) covers its line (${line.top}-${line.bottom})`);
+            await page.press('Escape');
+            await page.waitFor(() => document.querySelector('.lc-cost-tip') === null);
+        });
+
+        pageTest('while the text does not parse, the views keep the last program that parsed, and nothing moves', async (page) => {
+            const nested = example('nested.loop');
+            await typeProgram(page, nested.text);
+            await costMarkers(page);
+            const place = () => page.evaluate(() => ['walk-heading', 'plot-heading', 'tree'].map((id) => document.getElementById(id).getBoundingClientRect().top + window.scrollY));
+            const before = await place();
+            const tree = await page.text('#tree');
+            // a loop that is not closed yet, typed in the middle
+            const at = nested.text.indexOf('OP 4');
+            await placeCursor(page, at);
+            await runAndWait(page, () => page.type('LOOP 2 OP 1 '));
+            assert.match(await page.text('#report'), /^Syntax error/);
+            for (const id of ['tree', 'walk', 'plot']) {
+                assert.equal(await page.attribute(`#${id}`, 'data-stale'), '', id);
+                assert.match(await page.text(`#${id}`), /showing the last program that parsed/, id);
+            }
+            assert.equal((await page.text('#tree')).replace(/^Stale: [^.]*\./, ''), tree, 'the tree kept');
+            assert.ok(await page.evaluate(() => document.querySelector('#program [data-costs-stale] .lc-cost') !== null), 'the costs kept, stale');
+            assert.ok(await page.evaluate(() => document.querySelector('#program .cm-lintRange-error, #program .cm-lintPoint-error') !== null), 'the diagnostic marked');
+            assert.deepEqual(await place(), before, 'nothing moved');
+            // closed: the views show the new program
+            await runAndWait(page, () => page.type('END '));
+            assert.equal(await page.text('#report'), native((await programText(page))).stdout.toString());
+            for (const id of ['tree', 'walk', 'plot'])
+                assert.equal(await page.attribute(`#${id}`, 'data-stale'), null, id);
+        });
+
+        pageTest('the costs\' runs are the text shown\'s: a file\'s report stops those of the editor', async (page) => {
+            // a program whose costs take seconds
+            await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), `BEGIN\n${'LOOP n OP 1 END\n'.repeat(3000)}END\n`));
+            await page.waitFor(() => performance.getEntriesByName('sub-program-run').length > 0);
+            const flat = join(work, 'flat-costs-3MB.loop');
+            writeFileSync(flat, `BEGIN\n${'OP 1\n'.repeat(600000)}END\n`);
+            await runAndWait(page, () => page.setFile('#file', flat));
+            await sleep(200);
+            const runs = () => page.evaluate(() => performance.getEntriesByName('sub-program-run').length);
+            const after = await runs();
+            await sleep(1000);
+            assert.equal(await runs(), after, 'no sub-program ran after the file\'s report');
+            assert.equal(await page.count('#program .lc-cost'), 0, 'no cost of the editor\'s text beside a file\'s report');
         });
 
         pageTest('the player walks each listing step by step, the tree\'s states following', async (page) => {
