@@ -1,6 +1,6 @@
 // Building the page's elements through the DOM: every text goes in as text,
 // never markup.
-export const SVG_NS = 'http://www.w3.org/2000/svg';
+const SVG_NS = 'http://www.w3.org/2000/svg';
 
 export function svgElement(name, attributes = {}, text = null) {
     const element = document.createElementNS(SVG_NS, name);
@@ -38,7 +38,7 @@ export function knownWidth(element) {
 // A view that keeps the last program that parsed while the text does not
 // parse: data-stale on its element and a note over it, which takes no
 // room of its own, so that nothing moves.
-export const STALE_NOTE = 'showing the last program that parsed';
+const STALE_NOTE = 'showing the last program that parsed';
 
 export function setStale(element, stale, why = STALE_NOTE) {
     const note = element.querySelector(':scope > .stale-note');

@@ -284,7 +284,7 @@ export function costAt(view, from) {
     return stale ? null : byFrom.get(from) ?? null;
 }
 
-// The statements' first positions in the lines drawn now: [from, to] each.
+// The ranges of the text that the editor draws now: [from, to] each.
 export function visibleRanges(view) {
     return view.visibleRanges.map(({ from, to }) => [from, to]);
 }
@@ -329,6 +329,13 @@ const indentation = [
     indentOnInput(),
 ];
 
+const tooltipColours = EditorView.theme({
+    '.cm-tooltip': {
+        backgroundColor: 'var(--bg)', color: 'var(--fg)', border: '1px solid var(--line)', borderRadius: '4px',
+        maxWidth: '34rem', boxShadow: '0 2px 8px rgb(0 0 0 / 0.25)',
+    },
+});
+
 // The editor in `parent`. `onEdit()` after each change of the text,
 // `onCursor(node, span)` when the statement at the main selection may have
 // changed (the run shown's node and its words' span, or nulls), `onRun()`
@@ -352,8 +359,10 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                 lintGutter(),
                 costGutter,
                 // tooltips in the page's body: the editor contains its own
-                // painting, which would cut a tooltip at its edges
+                // painting, which would cut a tooltip at its edges; in the
+                // page's colours (a theme, above the editor's own)
                 tooltips({ parent: document.body }),
+                tooltipColours,
                 wordColours,
                 run.field,
                 linked.field,

@@ -3,7 +3,7 @@
 import { ENTRIES_PER_LINE, INORDER_HEADER, POSTORDER_HEADER, TOKEN_KINDS, listingEntries, parseMessage, splitReport } from './report.js';
 
 // What the page shows at most of a report, and of its tree.
-export const SHOWN_REPORT_BYTES = 1 << 20;
+const SHOWN_REPORT_BYTES = 1 << 20;
 export const DRAWN_NODES = 2000;
 // The most bytes that one listing entry takes: the longest label (a count or
 // cost of 39 integer digits and two decimals) and what separates entries.
@@ -17,7 +17,7 @@ const WHITE_SPACE_BYTES = new Set(Array.from(WHITE_SPACE, (c) => c.charCodeAt(0)
 // Where the word that decided a diagnostic lies: the analyser leaves the
 // input just past that word and the white-space byte after it (or at the
 // end, for a word that ends the input). [start, end) in bytes.
-export function decidingWord(input, offset) {
+function decidingWord(input, offset) {
     let end = offset;
     if (end > 0 && WHITE_SPACE_BYTES.has(input[end - 1]))
         end--;

@@ -75,7 +75,7 @@ function readOut(container, svg, terms, x) {
 // The series to draw: the total and each term, as log10 of their size at
 // log10 n from 0 to N_DECADES. A term below zero is drawn by its size,
 // dashed; where the total is not above zero it is left out.
-export function plotSeries(terms) {
+function plotSeries(terms) {
     const usable = terms.filter((t) => Number.isFinite(t.coef) && t.coef !== 0);
     const at = (i) => (i * N_DECADES) / (SAMPLES - 1);
     const series = usable.map((t) => ({

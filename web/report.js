@@ -22,7 +22,7 @@ export function splitReport(text) {
 
 // A report's complexity line, without the line end that may follow it;
 // null for a text without a listing.
-export function complexityLine(text) {
+function complexityLine(text) {
     const post = text.indexOf(POSTORDER_HEADER);
     return post < 0 ? null : text.slice(0, post).replace(/\n+$/, '');
 }
@@ -88,7 +88,7 @@ export function reportSections(text) {
 }
 
 // What starts the complexity line.
-export const COMPLEXITY_LEAD = 'Time complexity: ';
+const COMPLEXITY_LEAD = 'Time complexity: ';
 
 // The complexity line's polynomial, without its lead, from a run's status
 // and report; null for a run without a report.
@@ -138,10 +138,10 @@ export function parseMessage(text) {
     return null;
 }
 
-export const STMTLIST = 'Stmtlist';
+const STMTLIST = 'Stmtlist';
 
 // The kind of node that a label names.
-export function labelKind(label) {
+function labelKind(label) {
     if (label === STMTLIST)
         return 'list';
     if (label.startsWith('LOOP-Stmt'))
@@ -216,12 +216,6 @@ export function treeFromInorder(inorder, limit = Infinity) {
             statement = waiting.statement;
         }
     }
-}
-
-// The postorder labels of a rebuilt tree, to check it against the listing:
-// a list's statement, then the rest of its list, then the list node.
-export function postorderOf(root) {
-    return postorderNodes(root).map((node) => node.label);
 }
 
 // Each node's parent in a rebuilt tree, from its nodes.
