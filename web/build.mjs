@@ -100,8 +100,8 @@ const examples = readdirSync(examplesDir)
 const deflated = (bytes) => deflateRawSync(bytes, { level: 9 }).toString('base64');
 // the page's script and the analyser's module deflated: the loader inflates
 // the script, the worker the module
+const pageScript = deflated(page.code);
 const assets = {
-    script: deflated(page.code),
     module: deflated(readFileSync(modulePath)),
     worker: worker.code,
     examples,
@@ -117,6 +117,7 @@ const style = (await esbuild.transform(readFileSync(join(here, 'style.css'), 'ut
 const html = readFileSync(join(here, 'page.html'), 'utf8')
     .replace('/*STYLE*/', () => style)
     .replace('/*ASSETS*/', () => assetsJson)
+    .replace('/*PAGE_SCRIPT*/', () => pageScript)
     .replace('/*SCRIPT*/', () => script);
 // the loader is the page's one inline script: the policy allows it by its
 // hash (and the page's script by its blob), no other inline script

@@ -33,8 +33,10 @@ const EDITOR_MAX_BYTES = 2 * 1024 * 1024;
 
 const $ = (id) => document.getElementById(id);
 const assets = JSON.parse($('assets').textContent);
-// the analyser's module, deflated; the workers inflate it
-const deflatedModule = fromBase64(assets.module);
+// the analyser's module, deflated (the workers inflate it), decoded when
+// the first worker starts
+let deflated = null;
+const deflatedModule = () => (deflated ??= fromBase64(assets.module));
 const workerUrl = URL.createObjectURL(new Blob([assets.worker], { type: 'text/javascript' }));
 
 let shown = null;        // the model of the run shown
@@ -252,12 +254,6 @@ function runFile(file) {
     });
 }
 
-// The program the page opens with: not an edit to undo.
-function loadProgram(text) {
-    loadText(editor, text);
-    runEditor();
-}
-
 // Replaces the editor's whole text as one edit, as a paste would, so that
 // Ctrl+Z brings the text before it back; then runs.
 function replaceProgram(text) {
@@ -337,9 +333,13 @@ window.loopcost = {
 const stored = keeper.stored();
 programFromLink().then((linked) => {
     const text = linked?.program ?? stored ?? assets.examples.find((e) => e.name === assets.first)?.text ?? '';
-    loadProgram(text);
+    // the editor first, then the analyser's first run
+    loadText(editor, text);
     if (linked?.failed)
         status.sayStanding(linked.failed);
-    // the editor holds its first program and has drawn it
-    requestAnimationFrame(() => setTimeout(() => performance.mark('editable'), 0));
+    requestAnimationFrame(() => setTimeout(() => {
+        // the editor holds its first program and has drawn it
+        performance.mark('editable');
+        runEditor();
+    }, 0));
 });

@@ -7,8 +7,9 @@ import { knownWidth, noteElement, setStale } from './dom.js';
 
 export function createPlotView({ growth, plot }) {
     let parsed = false;
-    // its width is known before anything is drawn
-    knownWidth(plot);
+    // its width is known before anything is drawn: read at the first
+    // frame, which lays the page out anyway
+    requestAnimationFrame(() => knownWidth(plot));
     return {
         show(model) {
             if (!model.parsed && parsed) {

@@ -13,9 +13,10 @@ const FAILED = {
     run: 'it stopped with an error',
 };
 
-// A worker with the analyser's module: its answers go to `onMessage`; a
-// failure inside it ends it and goes to `onFailure(id, words)`, once (id
-// null where the failure belongs to no message).
+// A worker with the analyser's module (`deflatedModule()` gives its
+// bytes): its answers go to `onMessage`; a failure inside it ends it and
+// goes to `onFailure(id, words)`, once (id null where the failure belongs
+// to no message).
 export function analyserWorker(url, deflatedModule, onMessage, onFailure) {
     let made = null;
     let started = false;
@@ -46,7 +47,7 @@ export function analyserWorker(url, deflatedModule, onMessage, onFailure) {
         fail(null, started ? 'run' : 'start', event.message || 'the browser gave no reason');
     };
     made.onmessageerror = () => fail(null, 'run', 'a message could not be read');
-    made.postMessage({ type: 'module', deflated: deflatedModule });
+    made.postMessage({ type: 'module', deflated: deflatedModule() });
     return made;
 }
 

@@ -11,8 +11,9 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, { onPick
     let tree = null;      // that tree
     let drawing = null;   // its drawing's controls
     let states = new Map();  // node id -> the walk's state
-    // its width is known before anything is drawn
-    knownWidth(panel);
+    // its width is known before anything is drawn: read at the first
+    // frame, which lays the page out anyway
+    requestAnimationFrame(() => knownWidth(panel));
 
     const showStates = () => {
         for (const element of panel.querySelectorAll('[data-node]')) {
