@@ -1,7 +1,6 @@
 // The cost polynomial against n from 1 to 10^6 on log-log axes: the total
 // and each term, so that one sees where the leading term takes over.
 import { noteElement, svgElement } from './dom.js';
-import { formatN } from './growth.js';
 
 const WIDTH = 560;
 const HEIGHT = 300;
@@ -31,8 +30,8 @@ function formatValue(v) {
 }
 
 // The read-out: hovering the plot, or the arrow keys with the plot focused,
-// say n there and each printed term's value (and the total), with a line
-// at that n.
+// say the whole n nearest there and each printed term's value at it (and
+// the total), with a line at that n.
 const READ_STEP = 5;  // samples an arrow key moves: a quarter of a decade
 function readOut(container, svg, terms, x) {
     const printed = terms.filter((t) => Number.isFinite(t.coef));
@@ -49,14 +48,15 @@ function readOut(container, svg, terms, x) {
     let sample = null;
     const show = (i) => {
         sample = Math.max(0, Math.min(SAMPLES - 1, i));
-        const decade = (sample * N_DECADES) / (SAMPLES - 1);
-        const n = 10 ** decade;
+        // read out at a whole n, the nearest to the sample's
+        const n = Math.round(10 ** ((sample * N_DECADES) / (SAMPLES - 1)));
+        const decade = Math.log10(n);
         line.setAttribute('x1', x(decade));
         line.setAttribute('x2', x(decade));
         line.setAttribute('visibility', 'visible');
         const values = printed.map((t) => [t.text, t.coef * n ** t.power]);
         const total = values.reduce((sum, [, v]) => sum + v, 0);
-        said.textContent = `n = ${formatN(n)}: ${values.map(([name, v]) => `${name} = ${formatValue(v)}`).join('; ')}; total ${formatValue(total)}.`;
+        said.textContent = `n = ${n.toLocaleString('en')}: ${values.map(([name, v]) => `${name} = ${formatValue(v)}`).join('; ')}; total ${formatValue(total)}.`;
     };
     svg.addEventListener('pointermove', (event) => {
         const box = svg.getBoundingClientRect();

@@ -116,7 +116,9 @@ describe('the model', () => {
         ['BEGIN LOOP m OP 1 END END', [[11, 12, /"m" is not a plain decimal number; the count was read as 0 \(LOOP-Stmt2 0\)/]]],
         ['BEGIN OP 1,5 END', [[9, 12, /"1,5" is not a plain decimal number; the cost was read as 1.00 \(OP-Stmt 1.00\)/]]],
         ['BEGIN OP 1 END\nOP 2', [[15, 19, /^Line 2: the words after the program's final END are not read/]]],
-        ['BEGIN OP 1e3 OP -2.5 END', []],
+        ['BEGIN OP 1e3 OP -2.5 END', [[16, 20, /^Line 1: the cost -2.5 is below zero: an operation that costs less than nothing takes time off the total \(OP-Stmt -2.50\)/]]],
+        ['BEGIN LOOP -2 OP 1 END END', [[11, 13, /^Line 1: the count -2 is below zero: a loop cannot run fewer than no times.* \(LOOP-Stmt2 -2\)/]]],
+        ['BEGIN OP -0 OP 0 END', []],
     ];
     for (const [text, expected] of WARNINGS) {
         test(`warnings of ${JSON.stringify(text)}`, () => {
@@ -255,10 +257,16 @@ describe('the walk', () => {
 describe('the growth line', () => {
     const GROWTH = [
         ['Time complexity: 5.00', /^Does not grow with n/],
-        ['Time complexity: n^2 + 4.00 * n^1 + 6.00', /^Grows like n\^2: n\^2 is the largest term from n = 4 on/],
+        // at 4, n^2 only ties 4.00 * n^1
+        ['Time complexity: n^2 + 4.00 * n^1 + 6.00', /^Grows like n\^2: n\^2 is the largest term from n = 5 on/],
+        ['Time complexity: 3.00 * n^2 + -3.00 * n^1 + 5.00', /from n = 2 on/],
+        ['Time complexity: 0.01 * n^3 + 99999999.00', /from n = 2,155 on/],
+        ['Time complexity: inf', /^The cost overflowed single precision \(inf\)/],
+        ['Time complexity: -99999996802856925000000000000000000000.00 * n^2 + 99999996802856925000000000000000000000.00 * n^1 + inf', /^The cost overflowed single precision \(inf\): how it grows/],
+        ['Time complexity: nan * n^1 + 2.00', /^The cost overflowed single precision \(nan \* n\^1\)/],
         ['Time complexity: 3.00 * n^1', /^Grows like n\^1: it is one term, 3.00 \* n\^1\./],
         ['Time complexity: -2.00 * n^2 + 1.00', /^Grows like n\^2, below zero: its leading term -2.00 \* n\^2 is negative\./],
-        ['Time complexity: 0.50 * n^1 + 8.00', /from n = 16 on/],
+        ['Time complexity: 0.50 * n^1 + 8.00', /from n = 17 on/],
     ];
     for (const [line, expected] of GROWTH) {
         test(line, () => assert.match(growthText(complexityTerms(line)), expected));

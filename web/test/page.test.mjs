@@ -398,13 +398,15 @@ for (const engine of enginesChosen()) {
             }
         });
 
-        pageTest('a count or cost that is not a plain number, and words after the final END, are warned of', async (page) => {
+        pageTest('a count or cost that is not a plain number or is below zero, and words after the final END, are warned of', async (page) => {
             const cases = [
                 ['BEGIN LOOP m OP 1 END END', [/Line 1: "m" is not a plain decimal number; the count was read as 0 \(LOOP-Stmt2 0\)/]],
                 ['BEGIN\nOP two\nOP 1,5\nEND', [/Line 2: "two" .* cost was read as 0.00/, /Line 3: "1,5" .* cost was read as 1.00 \(OP-Stmt 1.00\)/]],
                 ['BEGIN OP 1 END\nOP 2 END', [/Line 2: the words after the program's final END are not read/]],
                 ['BEGIN OP 1 END\n\n', []],
-                ['BEGIN LOOP 2.5 OP -3 OP .5e1 END END', []],
+                ['BEGIN LOOP 2.5 OP -3 OP .5e1 END END', [/Line 1: the cost -3 is below zero: .* \(OP-Stmt -3.00\)/]],
+                ['BEGIN\nLOOP -2\n  OP 1\nEND\nEND', [/Line 2: the count -2 is below zero: .* \(LOOP-Stmt2 -2\)/]],
+                ['BEGIN LOOP 2.5 OP 3 OP .5e1 OP -0 END END', []],
             ];
             for (const [text, wants] of cases) {
                 await typeProgram(page, text);
@@ -939,6 +941,9 @@ for (const engine of enginesChosen()) {
             await page.focus('#plot svg');
             await page.press('End');
             assert.match(await page.text('.plot-readout'), /^n = 1,000,000: /);
+            // at whole values of n only
+            await page.press('Home', 'ArrowRight');
+            assert.match(await page.text('.plot-readout'), /^n = 2: /);
         });
 
         const axe = readFileSync(join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
