@@ -13,18 +13,18 @@ function kindOf(word, kind) {
     if (kind === TOKEN_KINDS.end)
         return 'the end of the program';
     if (kind !== TOKEN_KINDS.number)
-        return `${KIND_WORDS.get(kind)}`;
+        return `${KIND_WORDS.get(kind)} (kind ${kind})`;
     const near = [...KEYWORDS].find((k) => k.toLowerCase() === word.toLowerCase());
     const because = near ? ` (keywords are case-sensitive: "${word}" is not ${near})` : '';
     return `"${word}", a number (kind ${TOKEN_KINDS.number}: any word other than BEGIN, END, LOOP, OP and n)${because}`;
 }
 
-// Where the word after LOOP or OP, taken whatever it is, was a keyword:
-// the sentence that says so. `before` are the two words before the one that
-// the diagnostic names.
+// Where the word after LOOP or OP, taken whatever it is, was a keyword
+// (other than a loop's n, its count): the sentence that says so. `before`
+// are the two words before the one that the diagnostic names.
 function takenKeyword(before) {
     const [header, taken] = before;
-    if ((header === 'LOOP' || header === 'OP') && KEYWORDS.has(taken))
+    if ((header === 'LOOP' || header === 'OP') && KEYWORDS.has(taken) && !(header === 'LOOP' && taken === 'n'))
         return ` The word after ${header} is always its ${header === 'LOOP' ? 'count' : 'cost'}: "${taken}" was taken as one, so the statement went on from the next word.`;
     return '';
 }
@@ -42,7 +42,13 @@ export function explainMessage(message, before = []) {
     const { word, token } = message;
     const what = kindOf(word, token);
     if (message.kind === 'statement') {
-        const value = token === TOKEN_KINDS.number ? ` (worth ${message.num} as a number)` : '';
+        const value = ` (num=${message.num}: the word's value, read as a number)`;
+        // an END where a statement must come: a list with none in it
+        if (token === TOKEN_KINDS.END && before.at(-1) === 'BEGIN')
+            return `(5): a program holds at least one statement between BEGIN and END; this one has none, and END came where its first statement must start${value}.`;
+        const [header, count] = before;
+        if (token === TOKEN_KINDS.END && header === 'LOOP' && (count === 'n' || !KEYWORDS.has(count)))
+            return `(5): a loop's body holds at least one statement; "LOOP ${count}" has none, and its END came where the body's first statement must start${value}.`;
         return `(5): a statement starts with LOOP or OP; this one starts with ${what}${value}.${takenKeyword(before)}`;
     }
     if (message.check === 1)

@@ -165,9 +165,14 @@ describe('the messages', () => {
         ['BEGIN OP 1', /^\(2\): the program ended without the END that closes it/],
         ['BEGIN LOOP n OP 1', /^\(4\): the program ended inside a loop/],
         ['BEGIN OP 1 7 END', /^\(2\): the program's statements end with END; after them came "7", a number .*so it was read as a number and ends nothing/],
-        ['BEGIN LOOP 2 OP 1 BEGIN END END', /^\(4\): a loop's body ends with END; after it came BEGIN\./],
-        ['BEGIN n END', /^\(5\): a statement starts with LOOP or OP; this one starts with n\./],
-        ['BEGIN 7 END', /^\(5\): .* "7", a number .* \(worth 7 as a number\)/],
+        ['BEGIN LOOP 2 OP 1 BEGIN END END', /^\(4\): a loop's body ends with END; after it came BEGIN \(kind 10\)\./],
+        ['BEGIN n END', /^\(5\): a statement starts with LOOP or OP; this one starts with n \(kind 15\) \(num=0: the word's value, read as a number\)\.$/],
+        ['BEGIN 7 END', /^\(5\): .* "7", a number \(kind 14.* \(num=7: the word's value, read as a number\)/],
+        // the real cause, where the words show it
+        ['BEGIN LOOP n END END', /^\(5\): a loop's body holds at least one statement; "LOOP n" has none/],
+        ['BEGIN OP 1 LOOP 3 END END', /^\(5\): a loop's body holds at least one statement; "LOOP 3" has none/],
+        ['BEGIN END', /^\(5\): a program holds at least one statement between BEGIN and END; this one has none/],
+        ['BEGIN LOOP END END', /The word after LOOP is always its count: "END" was taken as one/],
         ['BEGIN OP LOOP n END END', /The word after OP is always its cost: "LOOP" was taken as one/],
     ];
     for (const [text, expected] of EXPLAINED) {
