@@ -1,17 +1,43 @@
 // What the run shown says of the program, in the line below the editor: a
 // message and what it means, or the warnings; and in the editor, where the
-// run is of its text, underlined at their words. This view alone writes
-// #explain.
+// run is of its text, underlined at their words. An empty program is not
+// an error to a learner: it gets a way to start, the bundled example
+// (onStart) or the reference, instead. This view alone writes #explain.
 import { showDiagnostics } from './editor.js';
 
 // The most warnings said at once; the rest are counted.
 const SHOWN_WARNINGS = 5;
 
-export function createMessages(explain, editor) {
+const EMPTY = 'The program is empty. Start from the bundled example, or from the reference below, which shows the words and a program of each statement.';
+
+export function createMessages(explain, editor, { reference, onStart }) {
+    const offer = () => {
+        const start = document.createElement('button');
+        start.type = 'button';
+        start.id = 'start-example';
+        start.textContent = 'Start from the example';
+        start.addEventListener('click', onStart);
+        const open = document.createElement('button');
+        open.type = 'button';
+        open.textContent = 'Open the reference';
+        open.setAttribute('aria-controls', reference.id);
+        open.addEventListener('click', () => {
+            reference.open = true;
+            reference.querySelector('summary').focus();
+        });
+        return [EMPTY, document.createElement('br'), start, ' ', open];
+    };
     return {
         // ofEditor: the model is of the editor's text as it stands
         show(model, ofEditor) {
             const { message, warnings } = model;
+            if (model.empty) {
+                explain.replaceChildren(...offer());
+                explain.dataset.kind = 'empty';
+                if (ofEditor)
+                    showDiagnostics(editor, []);
+                return;
+            }
             if (message) {
                 const line = message.line !== null ? `Line ${message.line}: ` : '';
                 explain.textContent = `${line}${message.text}${message.meaning ? `\n${message.meaning}` : ''}`;

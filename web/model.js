@@ -14,6 +14,7 @@
 //                 editor's text, null for a file or a tree not drawn
 //    sections     the report's parts with each listing entry's node, for a
 //                 whole report whose listings agree with the tree; else null
+//    empty        the editor's text holds no word at all
 //    warnings     [{from, to, text}] in the editor's text
 //    cost         what the cost worker needs: {text, inorder}, null where
 //                 the costs are not shown}
@@ -112,7 +113,7 @@ function sectionsOf(report, tree) {
 export function runModel(result, source, input) {
     const text = source.kind === 'editor' ? source.text : null;
     const model = {
-        source, status: result.status, report: result.shown, truncated: result.truncated, reportBytes: result.reportBytes,
+        source, status: result.status, empty: text !== null && wordsFrom(text, 0, 1).length === 0, report: result.shown, truncated: result.truncated, reportBytes: result.reportBytes,
         parsed: true, message: null, terms: null, tree: null, noTree: null, spans: null, sections: null, warnings: [], cost: null,
     };
     if (result.status !== 0) {

@@ -89,7 +89,10 @@ const player = createPlayer({
     },
 });
 const plotView = createPlotView({ growth: $('growth'), plot: $('plot') });
-const messages = createMessages($('explain'), editor);
+const messages = createMessages($('explain'), editor, {
+    reference: $('reference'),
+    onStart: () => replaceProgram(assets.examples.find((e) => e.name === assets.first).text),
+});
 const costView = createCostView($('cost-line'), editor, (onMessage, onFailure) => analyserWorker(workerUrl, deflatedModule, onMessage, onFailure), {
     onFailure: (words) => status.say(`The costs beside the program could not be worked out: ${words}. The next edit tries again.`),
 });

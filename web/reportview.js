@@ -100,6 +100,11 @@ export function createReportView({ report, note, download }) {
                 }
             }
             report.dataset.status = String(model.status);
+            // an empty program's diagnostic is no error to show as one
+            if (model.empty)
+                report.dataset.empty = '';
+            else
+                delete report.dataset.empty;
             note.textContent = model.truncated
                 ? `Shown: the first 1 MiB of a ${megabytes(model.reportBytes)} report. The whole report is in the download.`
                 : '';

@@ -398,6 +398,22 @@ for (const engine of enginesChosen()) {
             }
         });
 
+        pageTest('an empty program offers the bundled example and the reference, not an error', async (page) => {
+            for (const text of ['', '  \n\t\n']) {
+                await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), text));
+                assert.equal(await page.text('#report'), native(text).stdout.toString(), 'the report is still the command\'s');
+                assert.equal(await page.attribute('#explain', 'data-kind'), 'empty');
+                assert.match(await page.text('#explain'), /^The program is empty/);
+                assert.equal(await page.count('#program .cm-lintRange-error, #program .cm-lintPoint-error'), 0, 'no error underlined');
+            }
+            await page.click('#explain [aria-controls="reference"]');
+            assert.equal(await page.evaluate(() => document.getElementById('reference').open), true);
+            assert.match(await page.text('#reference'), /A list adds.*A loop multiplies/s);
+            await runAndWait(page, () => page.click('#start-example'));
+            assert.equal(await programText(page), example('nested.loop').text);
+            assert.equal(await page.text('#report'), example('nested.loop').output.toString('utf8'));
+        });
+
         pageTest('a count or cost that is not a plain number or is below zero, and words after the final END, are warned of', async (page) => {
             const cases = [
                 ['BEGIN LOOP m OP 1 END END', [/Line 1: "m" is not a plain decimal number; the count was read as 0 \(LOOP-Stmt2 0\)/]],
@@ -973,6 +989,10 @@ for (const engine of enginesChosen()) {
                 ['first open', async () => {}],
                 ...examples.map((p) => [p.name, () => runAndWait(page, () => page.select('#examples', p.name))]),
                 ['a diagnostic', () => typeProgram(page, 'BEGIN LOOP 2 OP 1 End END')],
+                ['an empty program, the reference open', async () => {
+                    await runAndWait(page, () => page.evaluate(() => window.loopcost.setProgram('')));
+                    await page.click('#explain [aria-controls="reference"]');
+                }],
                 ['a warning', () => typeProgram(page, 'BEGIN LOOP m OP 1 END END')],
                 ['predict mode', async () => {
                     await typeProgram(page, nested);
