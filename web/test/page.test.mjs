@@ -38,6 +38,9 @@ async function typeProgram(page, text) {
     assert.equal(await programText(page), text, 'the editor holds what was put in');
 }
 
+// Whether a program holds a word at all.
+const hasWords = (text) => /[^ \t\n\v\f\r]/.test(text);
+
 const programText = (page) => page.evaluate(() => window.loopcost.program());
 
 function selectedText(page) {
@@ -341,7 +344,8 @@ for (const engine of enginesChosen()) {
         });
 
         pageTest('a diagnostic underlines exactly the word it names, where the program stopped', async (page) => {
-            const diagnostics = programs.filter((p) => p.status === 1 && isTypable(p.bytes) && diagnosticWord(p.output.toString('utf8')) !== null);
+            // (an empty program is offered a start instead: its own test)
+            const diagnostics = programs.filter((p) => p.status === 1 && isTypable(p.bytes) && hasWords(p.text) && diagnosticWord(p.output.toString('utf8')) !== null);
             assert.ok(diagnostics.length > 10);
             for (const p of diagnostics) {
                 await typeProgram(page, p.text);
@@ -366,7 +370,7 @@ for (const engine of enginesChosen()) {
         });
 
         pageTest('a run without a report says in plain words what its message means', async (page) => {
-            const stopped = programs.filter((p) => p.status === 1 && isTypable(p.bytes));
+            const stopped = programs.filter((p) => p.status === 1 && isTypable(p.bytes) && hasWords(p.text));
             assert.ok(stopped.length > 10);
             for (const p of stopped) {
                 await typeProgram(page, p.text);
