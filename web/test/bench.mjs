@@ -169,35 +169,29 @@ for (let i = 0; i < RUNS; i++) {
     }));
 }
 
-// the gutter of that 10 KB program: from the painted report to the costs of
-// the lines in view, and of every statement (a new program, so that no cost
-// is known before)
-const costTimes = { visible: [], all: [] };
-for (let i = 0; i < RUNS; i++) {
-    const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
-    await setProgram(typed.replace(/OP 17\n/g, `OP ${17 + i + 1}\n`));
-    await page.waitFor((k) => performance.getEntriesByName('costs-shown').length > k, before);
-    const [visible, all] = await page.evaluate(() => {
-        const painted = performance.getEntriesByName('report-painted').pop().startTime;
-        return ['costs-visible', 'costs-shown'].map((name) => performance.getEntriesByName(name).pop().startTime - painted);
-    });
-    costTimes.visible.push(visible);
-    costTimes.all.push(all);
+// From the painted report to the costs of the lines in view, and of every
+// statement, for RUNS programs, program(i) each (each new, so that no cost
+// is known before).
+async function costTimesOf(program) {
+    const times = { visible: [], all: [] };
+    for (let i = 0; i < RUNS; i++) {
+        const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
+        await setProgram(program(i));
+        await page.waitFor((k) => performance.getEntriesByName('costs-shown').length > k, before);
+        const [visible, all] = await page.evaluate(() => {
+            const painted = performance.getEntriesByName('report-painted').pop().startTime;
+            return ['costs-visible', 'costs-shown'].map((name) => performance.getEntriesByName(name).pop().startTime - painted);
+        });
+        times.visible.push(visible);
+        times.all.push(all);
+    }
+    return times;
 }
 
-// the gutter of a 10 KB program of nested loops, every sub-program new
-const freshCostTimes = { visible: [], all: [] };
-for (let i = 0; i < RUNS; i++) {
-    const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
-    await setProgram(nestedProgram(10000, 1000 + i));
-    await page.waitFor((k) => performance.getEntriesByName('costs-shown').length > k, before);
-    const [visible, all] = await page.evaluate(() => {
-        const painted = performance.getEntriesByName('report-painted').pop().startTime;
-        return ['costs-visible', 'costs-shown'].map((name) => performance.getEntriesByName(name).pop().startTime - painted);
-    });
-    freshCostTimes.visible.push(visible);
-    freshCostTimes.all.push(all);
-}
+// the gutter of that 10 KB program, and of a 10 KB program of nested loops
+// whose every sub-program is new
+const costTimes = await costTimesOf((i) => typed.replace(/OP 17\n/g, `OP ${17 + i + 1}\n`));
+const freshCostTimes = await costTimesOf((i) => nestedProgram(10000, 1000 + i));
 
 // a small run's instance in the worker: one-statement programs, each new
 await page.evaluate(() => performance.clearMeasures('sub-program-run'));
