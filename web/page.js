@@ -40,7 +40,6 @@ const deflatedModule = () => (deflated ??= fromBase64(assets.module));
 const workerUrl = URL.createObjectURL(new Blob([assets.worker], { type: 'text/javascript' }));
 
 let shown = null;        // the model of the run shown
-let treeModel = null;    // the model whose tree is drawn
 let atCursor = null;     // the node id of the statement at the editor's cursor
 let debounce = 0;
 let lastEdit = -Infinity;
@@ -112,7 +111,7 @@ function markStatement(id, model, byCursor = false) {
     reportView.mark(marked, model);
 }
 linkViews.addEventListener('change', () => markStatement(atCursor, shown, true));
-for (const [view, modelOf] of [[$('tree'), () => treeModel], [$('report'), () => shown]]) {
+for (const [view, modelOf] of [[$('tree'), () => treeView.model], [$('report'), () => shown]]) {
     for (const type of ['mouseover', 'focusin']) {
         view.addEventListener(type, (event) => {
             const id = nodeIdAt(event);
@@ -125,6 +124,7 @@ for (const [view, modelOf] of [[$('tree'), () => treeModel], [$('report'), () =>
 
 // A statement picked in the tree: its words selected in the editor.
 function pickStatement(node) {
+    const treeModel = treeView.model;
     if (treeModel.source.kind !== 'editor') {
         status.say('Its words are in the file, not in the editor.');
         return;
@@ -224,8 +224,6 @@ function showTree(model) {
         setTimeout(() => shown === model && showTree(model), wait);
         return;
     }
-    if (model.parsed)
-        treeModel = model;
     treeView.show(model, () => {
         // the whole page now shows this run
         if (shown === model)

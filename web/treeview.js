@@ -46,6 +46,10 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, { onPick
     zoomOut.addEventListener('click', () => drawing?.zoom(0.8));
 
     return {
+        // the model whose tree is drawn (the last that parsed), or null
+        get model() {
+            return shown;
+        },
         // a model's tree, drawn a part at a time; onDrawn() once it is all
         // there. A program that did not parse leaves the last tree, stale.
         show(model, onDrawn) {
