@@ -3,6 +3,10 @@
 // real module; the page shows the complexity line that each prints. The
 // programs are only cut out of the text here; nothing is computed.
 import { wordsFrom } from './source.js';
+import { LOOP_OVER_N } from './report.js';
+
+// What is said of a sub-program whose run gave no report.
+export const NO_REPORT = 'no report';
 
 // The sub-programs of each statement whose words are known (`spans`: node
 // -> [start, end) in the text), from `enclosing` (each statement's
@@ -10,7 +14,8 @@ import { wordsFrom } from './source.js';
 // around}. `cost` is BEGIN, the statement, END; `adds` puts the enclosing
 // loops' headers and ENDs around it; a loop's `body` is its body alone and
 // `count` its count word as written (null for an operation); `around` the
-// enclosing loops' count words, outermost first.
+// enclosing loops' count words, outermost first, and `power` how many of
+// them are loops over n (the power of n of what an operation adds).
 export function costPrograms(text, spans, enclosing) {
     const header = new Map();
     const headerOf = (loop) => {
@@ -35,6 +40,7 @@ export function costPrograms(text, spans, enclosing) {
             adds: `BEGIN ${heads.map((h) => `${h.text} `).join('')}${statement}${' END'.repeat(loops.length)} END`,
             body: null, count: null,
             around: heads.map((h) => h.count),
+            power: loops.filter((loop) => loop.label === LOOP_OVER_N).length,
         };
         if (node.kind === 'loop') {
             const h = headerOf(node);
@@ -51,7 +57,7 @@ export function costPrograms(text, spans, enclosing) {
 // operation), from the printed costs of its sub-programs (null where a run
 // gave no report).
 export function costExplanation(item, printed) {
-    const said = (program) => printed.get(program) ?? 'no report';
+    const said = (program) => printed.get(program) ?? NO_REPORT;
     const loops = item.around.length === 1 ? 'the loop around it' : 'the loops around it';
     const adds = item.around.length === 0
         ? `Adds ${said(item.adds)} to the program's total: it is inside no loop.`

@@ -4,12 +4,14 @@
 // back go into the editor's cost gutter. The queue is the text shown's: a
 // new run, an edit or a file's report drops it. From the keyboard, the
 // cost of the statement at the cursor, and why, is said below the editor.
-// This view alone writes #cost-line.
+// Each batch goes to onCosts(items, model) too. This view alone writes
+// #cost-line.
 import { costAt, showCosts, visibleRanges } from './editor.js';
 
-export function createCostView(line, editor, makeWorker, { onFailure }) {
+export function createCostView(line, editor, makeWorker, { onCosts, onFailure }) {
     let worker = null;
     let asked = 0;        // the statements' id last sent
+    let costed = null;    // the model whose statements those are
     let atCursor = null;  // the first position of the statement at the cursor
     const sayAtCursor = () => {
         const item = atCursor === null ? null : costAt(editor, atCursor);
@@ -26,6 +28,7 @@ export function createCostView(line, editor, makeWorker, { onFailure }) {
         for (const ms of times)
             performance.measure('sub-program-run', { start: now - ms, duration: ms });
         showCosts(editor, items, first);
+        onCosts(items, costed);
         if (first)
             performance.mark('costs-visible');
         if (done)
@@ -46,6 +49,7 @@ export function createCostView(line, editor, makeWorker, { onFailure }) {
             if (editorRun && (!ofEditor || !model.parsed))
                 return;
             drop();
+            costed = model;
             if (!editorRun || !model.cost) {
                 showCosts(editor, [], true);
                 sayAtCursor();

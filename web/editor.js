@@ -18,6 +18,7 @@ import { diagnosticCount, lintGutter, lintKeymap, setDiagnostics } from '@codemi
 import { WHITE_SPACE } from './outcome.js';
 import { wordClass } from './source.js';
 import { statementAt, wordsNode } from './model.js';
+import { TERM_COLOURS, termColour } from './why.js';
 
 // Each word's colour, by its class: only the visible lines are decorated.
 const wordMarks = new Map(['keyword', 'n', 'number', 'not-number'].map((name) => [
@@ -93,15 +94,20 @@ const runMarks = EditorView.decorations.compute([run.field, linked.field, 'selec
     return Decoration.set(marks, true);
 });
 
-// The cost gutter: on each statement's first line, what the statement
-// costs (data-cost) and what it adds to the program's total (data-adds),
-// as the analyser printed them, every statement of a line side by side.
-// The costs come in batches; an edit keeps them, moved with the text and
-// marked stale, until the costs of the next run replace them.
+// The cost gutter: on each statement's first line, as the analyser printed
+// them, what an operation adds to the program's total (data-adds), in its
+// term's colour, so that the figures beside the operations add up to the
+// total, and what a loop multiplies its body by (data-times, its count as
+// written); every statement of a line side by side. What a statement costs
+// on its own, and why, is in its tooltip. While the program is run at a
+// small n, an operation's runs so far (data-runs) and a loop's iteration
+// (data-iteration) follow. The costs come in batches; an edit keeps them,
+// moved with the text and marked stale, until the next run's replace them.
 class CostMarker extends GutterMarker {
-    constructor(item, column) {
+    constructor(item, column, ran) {
         super();
         this.item = item;
+        this.ran = ran;
         // the statements of a line in their order along it (an empty range
         // whose end side is not below its start side survives the edits)
         this.startSide = column;
@@ -109,21 +115,49 @@ class CostMarker extends GutterMarker {
     }
 
     eq(other) {
-        return other.item === this.item;
+        return other.item === this.item && other.ran === this.ran;
     }
 
     toDOM() {
-        return costElement(this.item);
+        return costElement(this.item, this.ran);
     }
 }
 
-function costElement(item) {
+// What the gutter shows of a statement.
+function shownCost(item) {
+    if (item.kind === 'op')
+        return item.adds;
+    const listed = item.listed !== null && item.listed !== item.count ? `, listed as ${item.listed}` : '';
+    return `× ${item.count}${listed}`;
+}
+
+// ran: an operation's runs so far ({runs}) or a loop's iteration ({of,
+// iteration}), as text; undefined where the program is not being run.
+function costElement(item, ran) {
     const marker = document.createElement('span');
     marker.className = 'lc-cost';
-    marker.textContent = item.cost;
+    marker.textContent = shownCost(item);
     marker.dataset.cost = item.cost;
-    marker.dataset.adds = item.adds;
     marker.dataset.from = String(item.from);
+    if (item.kind === 'op') {
+        marker.dataset.adds = item.adds;
+        marker.dataset.term = String(termColour(item.power));
+    } else {
+        marker.dataset.times = item.count;
+    }
+    if (ran) {
+        const runs = document.createElement('span');
+        runs.className = 'lc-ran';
+        if (item.kind === 'op') {
+            marker.dataset.runs = ran.runs;
+            runs.textContent = `ran ${ran.runs}`;
+        } else {
+            if (ran.iteration !== null)
+                marker.dataset.iteration = ran.iteration;
+            runs.textContent = ran.iteration === null ? 'not reached' : `${ran.iteration} of ${ran.of}`;
+        }
+        marker.append(runs);
+    }
     return marker;
 }
 
@@ -144,7 +178,7 @@ class CostSpacer extends GutterMarker {
         line.append(...this.items.map((item) => {
             const width = document.createElement('span');
             width.className = 'lc-cost-width';
-            width.textContent = item.cost;
+            width.textContent = shownCost(item);
             return width;
         }));
         return line;
@@ -154,17 +188,20 @@ class CostSpacer extends GutterMarker {
 const setCosts = StateEffect.define();
 const addCosts = StateEffect.define();
 const hoverCost = StateEffect.define();
+const setRan = StateEffect.define();
 
 // {markers, byFrom: Map from -> item, byLine: Map line start -> its
 // items, widest: the items of the line with the most to show, stale,
-// hover: the item under the mouse}. A batch adds to the maps of the value
+// hover: the item under the mouse, ran: Map from -> what the run at a
+// small n has done there, or null}. A batch adds to the maps of the value
 // before it, which is never read again: a run's costs fill one pair of
 // maps, so that a batch costs no more than its own items.
-const emptyCosts = () => ({ markers: RangeSet.empty, byFrom: new Map(), byLine: new Map(), widest: [], stale: false, hover: null });
-const lineWidth = (items) => items.reduce((sum, item) => sum + item.cost.length + 2, 0);
+const emptyCosts = (ran = null) => ({ markers: RangeSet.empty, byFrom: new Map(), byLine: new Map(), widest: [], stale: false, hover: null, ran });
+const lineWidth = (items) => items.reduce((sum, item) => sum + shownCost(item).length + 2, 0);
+const markerOf = (item, line, ran) => new CostMarker(item, item.from - line.from, ran?.get(item.from)).range(line.from);
 
 function addedCosts(value, items, doc) {
-    const { byFrom, byLine } = value;
+    const { byFrom, byLine, ran } = value;
     const markers = [];
     let widest = value.widest;
     for (const item of items) {
@@ -172,7 +209,7 @@ function addedCosts(value, items, doc) {
             continue;
         byFrom.set(item.from, item);
         const line = doc.lineAt(item.from);
-        markers.push(new CostMarker(item, item.from - line.from).range(line.from));
+        markers.push(markerOf(item, line, ran));
         const onLine = [...(byLine.get(line.from) ?? []), item].sort((a, b) => a.from - b.from);
         byLine.set(line.from, onLine);
         if (lineWidth(onLine) > lineWidth(widest))
@@ -181,16 +218,26 @@ function addedCosts(value, items, doc) {
     return { ...value, markers: value.markers.update({ add: markers, sort: true }), widest };
 }
 
+// The markers again, with what the run at a small n has done.
+function ranCosts(value, ran, doc) {
+    if (value.stale)
+        return value;
+    const markers = [...value.byFrom.values()].map((item) => markerOf(item, doc.lineAt(item.from), ran));
+    return { ...value, ran, markers: RangeSet.of(markers, true) };
+}
+
 const costs = StateField.define({
-    create: emptyCosts,
+    create: () => emptyCosts(),
     update(value, transaction) {
         for (const effect of transaction.effects) {
             if (effect.is(setCosts))
-                value = addedCosts(emptyCosts(), effect.value, transaction.state.doc);
+                value = addedCosts(emptyCosts(value.ran), effect.value, transaction.state.doc);
             else if (effect.is(addCosts))
                 value = addedCosts(value, effect.value, transaction.state.doc);
             else if (effect.is(hoverCost))
                 value = { ...value, hover: effect.value };
+            else if (effect.is(setRan))
+                value = ranCosts(value, effect.value, transaction.state.doc);
         }
         // (a stale marker is only shown: its item is looked up no more)
         if (transaction.docChanged && value.markers.size > 0)
@@ -278,6 +325,14 @@ export function showCosts(view, items, first) {
     view.dispatch({ effects: (first ? setCosts : addCosts).of(items) });
 }
 
+// What the run at a small n has done: a Map from a statement's first
+// position to {runs} (an operation's) or {iteration, of} (a loop's), as
+// text; null when no run is shown.
+export function showRan(view, ran) {
+    if (view.state.field(costs).ran !== ran)
+        view.dispatch({ effects: setRan.of(ran) });
+}
+
 // The cost shown of the statement that starts at `from`, or null.
 export function costAt(view, from) {
     const { byFrom, stale } = view.state.field(costs);
@@ -341,6 +396,25 @@ const tooltipColours = EditorView.theme({
 // changed (the run shown's node and its words' span, or nulls), `onRun()`
 // for Ctrl+Enter
 // (Cmd+Enter), `onHover(node or null)` as the mouse moves over the text.
+// Each operation's line tinted in its term's colour (the first operation
+// of a line gives it).
+const termLines = Array.from({ length: TERM_COLOURS }, (_, k) => Decoration.line({ class: 'lc-term-line', attributes: { 'data-term': String(k) } }));
+const termTints = EditorView.decorations.compute([run.field], (state) => {
+    const shown = state.field(run.field);
+    if (!shown || !shown.spans)
+        return Decoration.none;
+    const lines = new Map();
+    for (const [node, power] of shown.tree.powers) {
+        const span = shown.spans.get(node);
+        if (!span)
+            continue;
+        const line = state.doc.lineAt(span[0]).from;
+        if (!lines.has(line) || lines.get(line).from > span[0])
+            lines.set(line, { from: span[0], power });
+    }
+    return Decoration.set([...lines].map(([line, { power }]) => termLines[termColour(power)].range(line)), true);
+});
+
 export function createEditor(parent, { label, describedBy, onEdit, onCursor, onRun, onHover }) {
     const view = new EditorView({
         parent,
@@ -367,6 +441,7 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                 run.field,
                 linked.field,
                 runMarks,
+                termTints,
                 indentation,
                 // Tab and Shift+Tab indent; Escape then Tab moves the
                 // focus on (CodeMirror's own)

@@ -1,9 +1,10 @@
 // How the cost grows, in words, read off the printed terms: nothing here
 // computes a cost.
 
-// A printed coefficient in hundredths, exactly: "4.00" is 400n, "-2.50"
-// is -250n; a coefficient shown as an implicit 1 is 100n.
-function hundredths(term) {
+// A printed term's coefficient in hundredths, exactly: "4.00" is 400n,
+// "-2.50" is -250n; a coefficient shown as an implicit 1 is 100n. (Not for
+// a term that overflowed.)
+export function hundredths(term) {
     const m = /^(-?)(\d+)\.(\d\d)$/.exec(term.text.split(' * ')[0]);
     if (!m)
         return 100n;

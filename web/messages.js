@@ -27,10 +27,25 @@ export function createMessages(explain, editor, { reference, onStart }) {
         });
         return [EMPTY, document.createElement('br'), start, ' ', open];
     };
+    let shown = null;     // the model whose warnings are said
+    let late = [];        // warnings that came after its run
+    let editorRun = false;
+    const sayWarnings = () => {
+        const warnings = [...shown.warnings, ...late];
+        const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}`);
+        if (warnings.length > SHOWN_WARNINGS)
+            lines.push(`and ${warnings.length - SHOWN_WARNINGS} more warnings.`);
+        explain.textContent = lines.join('\n');
+        explain.dataset.kind = warnings.length > 0 ? 'warning' : '';
+        if (editorRun)
+            showDiagnostics(editor, warnings.map((w) => ({ from: w.from, to: w.to, severity: 'warning', message: w.text })));
+    };
     return {
         // ofEditor: the model is of the editor's text as it stands
         show(model, ofEditor) {
-            const { message, warnings } = model;
+            const { message } = model;
+            shown = null;
+            late = [];
             if (model.empty) {
                 explain.replaceChildren(...offer());
                 explain.dataset.kind = 'empty';
@@ -48,13 +63,17 @@ export function createMessages(explain, editor, { reference, onStart }) {
                 }
                 return;
             }
-            const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}`);
-            if (warnings.length > SHOWN_WARNINGS)
-                lines.push(`and ${warnings.length - SHOWN_WARNINGS} more warnings.`);
-            explain.textContent = lines.join('\n');
-            explain.dataset.kind = warnings.length > 0 ? 'warning' : '';
-            if (ofEditor)
-                showDiagnostics(editor, warnings.map((w) => ({ from: w.from, to: w.to, severity: 'warning', message: w.text })));
+            shown = model;
+            editorRun = ofEditor;
+            sayWarnings();
+        },
+        // warnings about the model shown that its costs brought: figures
+        // that cancel or overflow
+        addWarnings(model, warnings) {
+            if (model !== shown)
+                return;
+            late.push(...warnings);
+            sayWarnings();
         },
     };
 }

@@ -9,9 +9,13 @@
 //                 (from and to where the word is in the editor's text)
 //    terms        the complexity line's terms, null without a report
 //    tree         {root, nodes, complete, total, byId, parents, loops,
-//                 postorder}, null where there is none (`noTree` says why)
+//                 powers, postorder}, null where there is none (`noTree`
+//                 says why); `powers`: each operation's number of loops
+//                 over n around it, the power of n of what it adds
 //    spans        statement node -> [start, end) of its words in the
 //                 editor's text, null for a file or a tree not drawn
+//    headers      statement node -> [start, end) of its count or cost
+//                 word, where spans are known
 //    sections     the report's parts with each listing entry's node, for a
 //                 whole report whose listings agree with the tree; else null
 //    empty        the editor's text holds no word at all
@@ -19,7 +23,7 @@
 //    cost         what the cost worker needs: {text, inorder}, null where
 //                 the costs are not shown}
 import {
-    complexityTerms, enclosingLoops, listingPieces, parentsOf, parseMessage, postorderNodes, reportSections, treeFromInorder,
+    LOOP_OVER_N, complexityTerms, enclosingLoops, listingPieces, parentsOf, parseMessage, postorderNodes, reportSections, treeFromInorder,
 } from './report.js';
 import { DRAWN_NODES } from './outcome.js';
 import { lineOf, statementSpans, wordsFrom, wordsOf } from './source.js';
@@ -57,11 +61,26 @@ function messageOf(result, text, input) {
     };
 }
 
+// Each operation's number of loops over n around it.
+function powersOf(nodes, loops) {
+    const powers = new Map();
+    for (const node of nodes) {
+        if (node.kind !== 'op')
+            continue;
+        let power = 0;
+        for (let up = loops.get(node); up; up = loops.get(up))
+            power += up.label === LOOP_OVER_N ? 1 : 0;
+        powers.set(node, power);
+    }
+    return powers;
+}
+
 // The tree rebuilt from the inorder listing (its first DRAWN_NODES nodes),
 // checked against the postorder listing where both are whole.
 function treeOf(listings) {
     const rebuilt = treeFromInorder(listings.inorder, DRAWN_NODES);
     const postorder = rebuilt.complete ? postorderNodes(rebuilt.root) : null;
+    const loops = enclosingLoops(rebuilt.nodes);
     if (postorder && listings.postorder && postorder.map((node) => node.label).join('\n') !== listings.postorder.join('\n'))
         return { tree: null, noTree: 'the listings do not agree on the tree' };
     return {
@@ -72,7 +91,8 @@ function treeOf(listings) {
             total: listings.nodes,
             byId: new Map(rebuilt.nodes.map((node) => [String(node.id), node])),
             parents: parentsOf(rebuilt.nodes),
-            loops: enclosingLoops(rebuilt.nodes),
+            loops,
+            powers: powersOf(rebuilt.nodes, loops),
             postorder,
         },
         noTree: null,
@@ -114,7 +134,7 @@ export function runModel(result, source, input) {
     const text = source.kind === 'editor' ? source.text : null;
     const model = {
         source, status: result.status, empty: text !== null && wordsFrom(text, 0, 1).length === 0, report: result.shown, truncated: result.truncated, reportBytes: result.reportBytes,
-        parsed: true, message: null, terms: null, tree: null, noTree: null, spans: null, sections: null, warnings: [], cost: null,
+        parsed: true, message: null, terms: null, tree: null, noTree: null, spans: null, headers: null, sections: null, warnings: [], cost: null,
     };
     if (result.status !== 0) {
         model.message = messageOf(result, text, input);
@@ -140,6 +160,7 @@ export function runModel(result, source, input) {
         // BEGIN, and at most three words a statement (LOOP, its count and
         // END; OP and its cost): only the words of the tree rebuilt
         model.spans = statementSpans(tree.root, wordsFrom(text, 0, 1 + 3 * tree.nodes.length), headers);
+        model.headers = headers;
         if (tree.complete)
             model.warnings = programWarnings(text, headers, textOffset(input, result.offset));
         // every statement's costs, where the report is whole

@@ -4,7 +4,7 @@
 // elements: the report, the tree, the player, the plot, the costs beside
 // the program, the messages under it and the status line. Nothing from a
 // program, a file or a link is ever taken as markup.
-import { createEditor, editorSelection, editorText, loadText, markLinked, replaceText, selectRange, showRun } from './editor.js';
+import { createEditor, editorSelection, editorText, loadText, markLinked, replaceText, selectRange, showRan, showRun } from './editor.js';
 import { runModel } from './model.js';
 import { analyserWorker, createRunner } from './runner.js';
 import { createStatus } from './status.js';
@@ -14,6 +14,8 @@ import { createPlayer } from './player.js';
 import { createPlotView } from './plotview.js';
 import { createMessages } from './messages.js';
 import { createCostView } from './costview.js';
+import { createWhyView } from './whyview.js';
+import { createExecView } from './execview.js';
 import { createExamples } from './examples.js';
 import { MAX_LINK_PROGRAM, createKeeper, programFromLink } from './links.js';
 import { nodeIdAt } from './linked.js';
@@ -92,8 +94,21 @@ const messages = createMessages($('explain'), editor, {
     reference: $('reference'),
     onStart: () => replaceProgram(assets.examples.find((e) => e.name === assets.first).text),
 });
-const costView = createCostView($('cost-line'), editor, (onMessage, onFailure) => analyserWorker(workerUrl, deflatedModule, onMessage, onFailure), {
+const makeWorker = (onMessage, onFailure) => analyserWorker(workerUrl, deflatedModule, onMessage, onFailure);
+const whyView = createWhyView($('why'), { onNotes: (model, warnings) => messages.addWarnings(model, warnings) });
+const costView = createCostView($('cost-line'), editor, makeWorker, {
+    onCosts: (items, model) => whyView.addCosts(items, model),
     onFailure: (words) => status.say(`The costs beside the program could not be worked out: ${words}. The next edit tries again.`),
+});
+const execView = createExecView({
+    section: $('exec'), n: $('exec-n'), said: $('exec-said'), cost: $('exec-cost'), total: $('exec-total'), note: $('exec-note'),
+    first: $('exec-first'), back: $('exec-back'), play: $('exec-play'), next: $('exec-next'), last: $('exec-last'), step: $('exec-step'), speed: $('exec-speed'),
+}, makeWorker, {
+    onStep(node, model) {
+        markStatement(node ? String(node.id) : atCursor, node ? model : shown, node === null);
+    },
+    onRan: (ran) => showRan(editor, ran),
+    onFailure: (words) => status.say(`The run at a small n could not be costed: ${words}.`),
 });
 const keeper = createKeeper(() => editorText(editor), (text) => status.sayStanding(text));
 
@@ -109,9 +124,10 @@ function markStatement(id, model, byCursor = false) {
     queueMicrotask(() => markLinked(editor, marked, model, linkViews.checked && byCursor));
     treeView.mark(marked, model);
     reportView.mark(marked, model);
+    whyView.mark(marked, model);
 }
 linkViews.addEventListener('change', () => markStatement(atCursor, shown, true));
-for (const [view, modelOf] of [[$('tree'), () => treeView.model], [$('report'), () => shown]]) {
+for (const [view, modelOf] of [[$('tree'), () => treeView.model], [$('report'), () => shown], [$('why'), () => shown]]) {
     for (const type of ['mouseover', 'focusin']) {
         view.addEventListener(type, (event) => {
             const id = nodeIdAt(event);
@@ -205,6 +221,7 @@ function finish(done, result, bytes) {
         if (shown !== model)
             return;
         reportView.offerDownload(bytes);
+        whyView.show(model);
         costView.show(model, ofEditor(model));
         await nextTask();
         if (shown !== model)
@@ -230,6 +247,7 @@ function showTree(model) {
             reportView.setState('done');
     });
     player.show(model);
+    execView.show(model);
 }
 
 function editorTextOf(bytes) {

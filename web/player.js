@@ -5,7 +5,8 @@
 // tree's node as a guess at the next entry. This view alone writes #walk.
 import { DRAWN_NODES } from './outcome.js';
 import { listingText } from './report.js';
-import { lineOf } from './source.js';
+import { lineOf, statementHead } from './source.js';
+import { createStepper } from './stepper.js';
 import { walkOrder, walkStates } from './walk.js';
 import { setStale } from './dom.js';
 import { nodeIdAt } from './linked.js';
@@ -14,81 +15,38 @@ import { wordsNode } from './model.js';
 export function createPlayer(elements, { onStep }) {
     const { section, listing, first, back, play, next, last, step, speed, predict, said, score, text, tree } = elements;
     const controls = [first, back, play, next, last, step, listing, predict, speed];
-    const walk = { model: null, order: [], k: 0, timer: 0, right: 0, asked: 0, parsed: false };
+    const walk = { model: null, order: [], k: 0, right: 0, asked: 0, parsed: false };
 
-    // The line of a node's words in the program, where it is the editor's.
-    const lineOfNode = (node) => {
+    // Where a node's words are in the program, where it is the editor's:
+    // " (line 3: LOOP n)"; a list node's are its statement's.
+    const whereOf = (node) => {
         const { spans, source } = walk.model;
         const span = spans?.get(wordsNode(node));
-        return span ? lineOf(source.text, span[0]) : null;
-    };
-    const stopPlaying = () => {
-        clearInterval(walk.timer);
-        walk.timer = 0;
-        play.textContent = 'Play';
-        play.setAttribute('aria-pressed', 'false');
+        if (!span)
+            return '';
+        return ` (line ${lineOf(source.text, span[0])}: ${node.kind === 'list' ? 'the list link of ' : ''}${statementHead(source.text, span[0])})`;
     };
     const showStep = (k) => {
-        walk.k = Math.max(0, Math.min(walk.order.length, k));
-        step.value = String(walk.k);
-        text.textContent = listingText(walk.order.slice(0, walk.k).map((node) => node.label));
+        walk.k = k;
+        text.textContent = listingText(walk.order.slice(0, k).map((node) => node.label));
         const total = walk.order.length;
         let node = null;
-        if (walk.k === 0) {
+        if (k === 0) {
             said.textContent = `step 0 of ${total}: nothing listed yet.`;
         } else {
-            node = walk.order[walk.k - 1];
-            const line = lineOfNode(node);
-            said.textContent = `entry ${walk.k} of ${total}: ${node.label}${line === null ? '' : ` (line ${line})`}`;
+            node = walk.order[k - 1];
+            said.textContent = `entry ${k} of ${total}: ${node.label}${whereOf(node)}`;
         }
-        const states = walk.k > 0 ? walkStates(walk.order, walk.model.tree.parents, walk.k) : new Map();
+        const states = k > 0 ? walkStates(walk.order, walk.model.tree.parents, k) : new Map();
         onStep(new Map([...states].map(([n, state]) => [String(n.id), state])), node, walk.model);
-        if (walk.k === total)
-            stopPlaying();
     };
+    const stepper = createStepper({ section, first, back, play, next, last, step, speed }, showStep);
     const setOrder = () => {
         const { tree } = walk.model;
         walk.order = walkOrder(tree.root, tree.nodes, listing.value);
-        step.max = String(walk.order.length);
-        showStep(0);
+        stepper.reset(walk.order.length);
     };
-    const toggle = () => {
-        if (walk.timer) {
-            stopPlaying();
-            return;
-        }
-        if (walk.k === walk.order.length)
-            showStep(0);
-        play.textContent = 'Pause';
-        play.setAttribute('aria-pressed', 'true');
-        walk.timer = setInterval(() => showStep(walk.k + 1), Number(speed.value));
-    };
-
-    first.addEventListener('click', () => showStep(0));
-    back.addEventListener('click', () => showStep(walk.k - 1));
-    next.addEventListener('click', () => showStep(walk.k + 1));
-    last.addEventListener('click', () => showStep(walk.order.length));
-    play.addEventListener('click', toggle);
-    speed.addEventListener('change', () => {
-        if (walk.timer) {
-            stopPlaying();
-            toggle();
-        }
-    });
-    step.addEventListener('input', () => showStep(Number(step.value)));
-    listing.addEventListener('change', () => {
-        stopPlaying();
-        setOrder();
-    });
-    section.addEventListener('keydown', (event) => {
-        // the slider and the menus move with the arrow keys of their own
-        if (event.target === step || event.target.tagName === 'SELECT')
-            return;
-        if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
-            event.preventDefault();
-            showStep(walk.k + (event.key === 'ArrowRight' ? 1 : -1));
-        }
-    });
+    listing.addEventListener('change', setOrder);
     // Predict: the page says whether the node clicked was the next entry,
     // then lists it.
     predict.addEventListener('change', () => {
@@ -110,7 +68,7 @@ export function createPlayer(elements, { onStep }) {
         const right = String(expected.id) === id;
         if (right)
             walk.right++;
-        showStep(walk.k + 1);
+        stepper.go(walk.k + 1);
         score.textContent = `${right ? 'Right' : `Not that one: it was ${expected.label}`}. ${walk.right} of ${walk.asked} right.`;
     }, true);
 
@@ -128,7 +86,7 @@ export function createPlayer(elements, { onStep }) {
             }
             walk.parsed = model.parsed;
             setStale(section, false);
-            stopPlaying();
+            stepper.stop();
             const whole = model.tree !== null && model.tree.complete;
             walk.model = whole ? model : null;
             walk.right = 0;

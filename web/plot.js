@@ -1,6 +1,7 @@
 // The cost polynomial against n from 1 to 10^6 on log-log axes: the total
 // and each term, so that one sees where the leading term takes over.
 import { noteElement, svgElement } from './dom.js';
+import { termColour } from './why.js';
 
 const WIDTH = 560;
 const HEIGHT = 300;
@@ -80,6 +81,7 @@ function plotSeries(terms) {
     const at = (i) => (i * N_DECADES) / (SAMPLES - 1);
     const series = usable.map((t) => ({
         name: t.text,
+        power: t.power,
         negative: t.coef < 0,
         points: Array.from({ length: SAMPLES }, (_, i) => [at(i), Math.log10(Math.abs(t.coef)) + t.power * at(i)]),
     }));
@@ -141,23 +143,25 @@ export function drawPlot(container, terms, width) {
     // the total first, wide and pale, so that a term that lies on it (the
     // leading one, as n grows) stays visible on top
     svg.append(svgElement('path', { d: pathOf(total, x, y), class: 'plot-total' }));
-    series.forEach((s, i) => {
-        svg.append(svgElement('path', { d: pathOf(s.points, x, y), class: `plot-term plot-series-${i % 6}${s.negative ? ' plot-negative' : ''}` }));
-    });
+    for (const s of series)
+        svg.append(svgElement('path', { d: pathOf(s.points, x, y), class: `plot-term${s.negative ? ' plot-negative' : ''}`, 'data-term': termColour(s.power) }));
     container.append(svg);
     readOut(container, svg, terms, x);
     container.append(noteElement('Both axes are logarithmic: each grid line stands for ten times the one before.'));
     const legend = document.createElement('ul');
     legend.className = 'plot-legend';
-    const entry = (className, text) => {
+    const entry = (className, text, power = null) => {
         const item = document.createElement('li');
         const swatch = document.createElement('span');
         swatch.className = `swatch ${className}`;
+        if (power !== null)
+            swatch.dataset.term = String(termColour(power));
         swatch.setAttribute('aria-hidden', 'true');
         item.append(swatch, document.createTextNode(text));
         legend.append(item);
     };
     entry('plot-total', 'total');
-    series.forEach((s, i) => entry(`plot-series-${i % 6}${s.negative ? ' plot-negative' : ''}`, s.negative ? `${s.name} (below zero: its size)` : s.name));
+    for (const s of series)
+        entry(`plot-term${s.negative ? ' plot-negative' : ''}`, s.negative ? `${s.name} (below zero: its size)` : s.name, s.power);
     container.append(legend);
 }

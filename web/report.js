@@ -139,6 +139,14 @@ export function parseMessage(text) {
 }
 
 const STMTLIST = 'Stmtlist';
+export const LOOP_OVER_N = 'LOOP-Stmt1';
+
+// The number that a loop's or an operation's label gives its count or
+// cost, as listed ("3" of "LOOP-Stmt2 3"); null for a loop over n.
+export function labelNumber(label) {
+    const at = label.indexOf(' ');
+    return at < 0 ? null : label.slice(at + 1);
+}
 
 // The kind of node that a label names.
 function labelKind(label) {

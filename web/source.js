@@ -34,6 +34,26 @@ export function lineOf(text, at) {
     return line;
 }
 
+// The line (from 1) of any offset of one text, each found in the time of
+// a binary search.
+export function linesOf(text) {
+    const starts = [0];
+    for (let i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1))
+        starts.push(i + 1);
+    return (at) => {
+        let low = 0;
+        let high = starts.length - 1;
+        while (low < high) {
+            const middle = (low + high + 1) >> 1;
+            if (starts[middle] <= at)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return low + 1;
+    };
+}
+
 export function wordsOf(text) {
     return Array.from(text.matchAll(WORD), (m) => [m.index, m.index + m[0].length]);
 }
@@ -53,10 +73,16 @@ export function wordsFrom(text, at, count) {
     return words;
 }
 
+// A statement's first two words, from its first position: OP and its
+// cost, LOOP and its count ("LOOP n").
+export function statementHead(text, at) {
+    return wordsFrom(text, at, 2).map((word) => text.slice(...word)).join(' ');
+}
+
 // Map from node to [start, end) in the text, for every statement whose
 // words are all known (a tree drawn only in part leaves some out); and in
-// `headers`, when given, each operation's cost word and each counted loop's
-// count word, [start, end).
+// `headers`, when given, each operation's cost word and each loop's count
+// word, [start, end).
 export function statementSpans(root, words, headers = null) {
     const spans = new Map();
     let next = 1;  // words[0] is BEGIN
@@ -73,7 +99,7 @@ export function statementSpans(root, words, headers = null) {
         const first = words[next];
         if (!first)
             return false;
-        if (headers && node.label !== 'LOOP-Stmt1' && words[next + 1])
+        if (headers && words[next + 1])
             headers.set(node, words[next + 1]);
         next += 2;
         if (node.kind === 'loop') {

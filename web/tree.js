@@ -14,7 +14,8 @@ const ROW = 46;           // from one level to the next
 const GAP = 18;           // between two cells of a list
 const STATEMENT_INDENT = 14;
 const BODY_INDENT = 22;
-const BINARY_GAP = 10;    // between two columns of the binary tree
+const BINARY_GAP = 10;    // between two subtrees of the binary tree
+const FOLD_GAP = 28;      // above a folded chain's next band
 const MARGIN = 8;
 // The drawing opens fitted to its panel only if its labels stay this large.
 const MIN_FIT_LABEL_PX = 9;
@@ -30,41 +31,53 @@ function boxWidth(node) {
     return node.label.length * CHAR_WIDTH + 2 * BOX_PAD;
 }
 
-// The width that a subtree takes. A list's chain is walked in a loop; only
-// loops nest the call, so its depth is the nest's. `widths` keeps each
-// node's own cell: a statement's subtree, and for a list node its cell in
-// the chain (its box or its statement below it), never the chain's whole
-// width, which is returned.
-function widthOf(node, widths) {
+// The width that a subtree takes, its lists folded to stay within `limit`
+// where they can. A list's chain is walked in a loop; only loops nest the
+// call, so its depth is the nest's. `widths` keeps each node's own cell: a
+// statement's subtree, and for a list node its cell in the chain (its box
+// or its statement below it); `folds` the list nodes that start a new band
+// of their chain, under the band before.
+function widthOf(node, widths, folds, limit) {
     if (node.kind === 'op') {
         widths.set(node, boxWidth(node));
     } else if (node.kind === 'loop') {
-        const body = node.body ? BODY_INDENT + widthOf(node.body, widths) : 0;
+        const body = node.body ? BODY_INDENT + widthOf(node.body, widths, folds, limit - BODY_INDENT) : 0;
         widths.set(node, Math.max(boxWidth(node), body));
     } else {
-        let total = 0;
+        let widest = 0;
+        let band = 0;
         for (let list = node; list; list = list.rest) {
-            const statement = list.stmt ? STATEMENT_INDENT + widthOf(list.stmt, widths) : 0;
+            const statement = list.stmt ? STATEMENT_INDENT + widthOf(list.stmt, widths, folds, limit - STATEMENT_INDENT) : 0;
             const cell = Math.max(boxWidth(list), statement);
             widths.set(list, cell);
-            total += cell + (list.rest ? GAP : 0);
+            if (band > 0 && band + cell > limit) {
+                folds.add(list);
+                widest = Math.max(widest, band - GAP);
+                band = 0;
+            }
+            band += cell + GAP;
         }
-        return total;
+        return Math.max(widest, band - GAP);
     }
     return widths.get(node);
 }
 
-// The README's shape: every node placed, {node, x, y}, the lines between
-// them (a right link drawn as an arrow), and the drawing's size.
-function chainLayout(root) {
+// The README's shape, within `limit` where it can be: every node placed,
+// {node, x, y}, the lines between them (a right link drawn as an arrow),
+// and the drawing's size. A chain too long for the limit folds: its rest
+// goes on under everything drawn so far, the arrow round the band's end.
+function chainLayout(root, limit) {
     const widths = new Map();
-    const width = widthOf(root, widths) + 2 * MARGIN;
+    const folds = new Set();
+    const width = widthOf(root, widths, folds, limit - 2 * MARGIN) + 2 * MARGIN;
     const boxes = [];
     const lines = [];
     let bottom = 0;
     const place = (node, x, y) => {
-        bottom = Math.max(bottom, y + BOX_HEIGHT);
-        boxes.push({ node, x, y });
+        if (node.kind !== 'list') {
+            bottom = Math.max(bottom, y + BOX_HEIGHT);
+            boxes.push({ node, x, y });
+        }
         if (node.kind === 'loop' && node.body) {
             const bx = x + BODY_INDENT;
             // the body is the loop's right link: an arrow, like a list's rest
@@ -72,20 +85,28 @@ function chainLayout(root) {
             place(node.body, bx, y + ROW);
         } else if (node.kind === 'list') {
             let cx = x;
+            let cy = y;
             for (let list = node; list; list = list.rest) {
-                if (list !== node) {
-                    boxes.push({ node: list, x: cx, y });
-                }
+                bottom = Math.max(bottom, cy + BOX_HEIGHT);
+                boxes.push({ node: list, x: cx, y: cy });
                 if (list.stmt) {
-                    lines.push({ d: `M${cx + 8},${y + BOX_HEIGHT} V${y + ROW}`, arrow: false });
-                    place(list.stmt, cx + STATEMENT_INDENT, y + ROW);
+                    lines.push({ d: `M${cx + 8},${cy + BOX_HEIGHT} V${cy + ROW}`, arrow: false });
+                    place(list.stmt, cx + STATEMENT_INDENT, cy + ROW);
                 }
-                if (list.rest) {
+                const rest = list.rest;
+                if (rest && folds.has(rest)) {
+                    // round the band's end, down, and back to its start
+                    const turn = cx + widths.get(list) + GAP / 2;
+                    const next = bottom + FOLD_GAP;
+                    lines.push({ d: `M${cx + boxWidth(list)},${cy + BOX_HEIGHT / 2} H${turn} V${next - FOLD_GAP / 2} H${x + 8} V${next - 2}`, arrow: true });
+                    cx = x;
+                    cy = next;
+                } else if (rest) {
                     const from = cx + boxWidth(list);
                     const to = cx + widths.get(list) + GAP;
-                    lines.push({ d: `M${from},${y + BOX_HEIGHT / 2} H${to - 2}`, arrow: true });
+                    lines.push({ d: `M${from},${cy + BOX_HEIGHT / 2} H${to - 2}`, arrow: true });
+                    cx += widths.get(list) + GAP;
                 }
-                cx += widths.get(list) + GAP;
             }
         }
     };
@@ -102,31 +123,64 @@ function rightOf(node) {
     return node.kind === 'list' ? node.rest : node.kind === 'loop' ? node.body : null;
 }
 
-// The binary tree: each node in a column of its own in inorder (so that the
-// inorder listing reads left to right), one row a level. The walk is a loop
-// with a stack of the nodes whose left subtree is being placed, and their
-// levels, since a list's chain makes the tree as deep as it is long.
+// A subtree's outline, level by level from its node: the least and the
+// most x of its boxes at each level, from its node's centre.
+function outlineOf(node, offsets) {
+    const half = boxWidth(node) / 2;
+    const children = [leftOf(node), rightOf(node)].map((child) => (child ? { child, outline: outlineOf(child, offsets) } : null));
+    const [left, right] = children;
+    if (left && right) {
+        // the two subtrees as close as their outlines let them be
+        let apart = half;
+        const levels = Math.min(left.outline.least.length, right.outline.least.length);
+        for (let i = 0; i < levels; i++)
+            apart = Math.max(apart, left.outline.most[i] - right.outline.least[i] + BINARY_GAP);
+        offsets.set(left.child, -apart / 2);
+        offsets.set(right.child, apart / 2);
+    } else if (left) {
+        offsets.set(left.child, -half);
+    } else if (right) {
+        offsets.set(right.child, half);
+    }
+    const least = [-half];
+    const most = [half];
+    for (const side of children) {
+        if (!side)
+            continue;
+        const shift = offsets.get(side.child);
+        side.outline.least.forEach((v, i) => {
+            least[i + 1] = Math.min(least[i + 1] ?? Infinity, v + shift);
+        });
+        side.outline.most.forEach((v, i) => {
+            most[i + 1] = Math.max(most[i + 1] ?? -Infinity, v + shift);
+        });
+    }
+    return { least, most };
+}
+
+// The binary tree: a node's left child down-left of it, its right child
+// down-right, one row a level, each subtree as close to its sibling as
+// their outlines let them be.
 function binaryLayout(root) {
+    const offsets = new Map();
+    const { least, most } = outlineOf(root, offsets);
+    const left = Math.min(...least);
     const boxes = [];
     const lines = [];
     const placed = new Map();
-    let x = MARGIN;
+    const work = [[root, -left + MARGIN, 0]];
     let bottom = 0;
-    const stack = [];
-    let node = root;
-    let level = 0;
-    while (node || stack.length > 0) {
-        for (; node; node = leftOf(node), level++)
-            stack.push([node, level]);
-        [node, level] = stack.pop();
+    while (work.length > 0) {
+        const [node, centre, level] = work.pop();
         const y = MARGIN + level * ROW;
-        const box = { node, x, y };
+        const box = { node, x: centre - boxWidth(node) / 2, y };
         boxes.push(box);
         placed.set(node, box);
         bottom = Math.max(bottom, y + BOX_HEIGHT);
-        x += boxWidth(node) + BINARY_GAP;
-        node = rightOf(node);
-        level++;
+        for (const child of [rightOf(node), leftOf(node)]) {
+            if (child)
+                work.push([child, centre + offsets.get(child), level + 1]);
+        }
     }
     for (const { node: parent, x: px, y: py } of boxes) {
         const from = `M${px + boxWidth(parent) / 2},${py + BOX_HEIGHT}`;
@@ -137,7 +191,7 @@ function binaryLayout(root) {
             lines.push({ d: `${from} L${to.x + boxWidth(child) / 2},${to.y - (arrow ? 2 : 0)}`, arrow });
         }
     }
-    return { boxes, lines, width: x - BINARY_GAP + MARGIN, height: bottom + MARGIN };
+    return { boxes, lines, width: Math.max(...most) - left + 2 * MARGIN, height: bottom + MARGIN };
 }
 
 // A zoom kept between the smallest and the largest scale.
@@ -148,6 +202,28 @@ function clampScale(scale) {
 // The most nodes drawn in one task: a large tree is drawn a part at a time,
 // so that no task keeps the page from answering for long.
 const NODES_A_TASK = 250;
+
+// The scale at which a drawing fits a panel of that width.
+function fittedScale({ width, height }, panelWidth) {
+    return Math.min(1, panelWidth / width, MAX_PANEL_PX / height);
+}
+
+// The README's shape, its lists folded to fit the panel at the largest
+// scale: a chain folded to the panel's width may grow too tall for it,
+// and one folded to a wider band, drawn smaller, may not.
+const FOLD_SCALES = [1, 0.9, 0.8, MIN_FIT_LABEL_PX / FONT_PX];
+
+function foldedLayout(root, panelWidth) {
+    if (!panelWidth)
+        return chainLayout(root, Infinity);
+    let best = null;
+    for (const scale of FOLD_SCALES) {
+        const layout = chainLayout(root, panelWidth / scale);
+        if (!best || fittedScale(layout, panelWidth) > fittedScale(best, panelWidth))
+            best = layout;
+    }
+    return best;
+}
 
 // Draws the tree into the container, whose width is `width`. `notDrawn`
 // nodes of the whole tree are left out (said below the drawing);
@@ -162,8 +238,8 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
         onDrawn();
         return null;
     }
-    const { boxes, lines, width, height } = binary ? binaryLayout(root) : chainLayout(root);
-    const fitScale = Math.min(1, panelWidth / width, MAX_PANEL_PX / height);
+    const { boxes, lines, width, height } = binary ? binaryLayout(root) : foldedLayout(root, panelWidth);
+    const fitScale = fittedScale({ width, height }, panelWidth);
     // fitted where the labels stay readable, else at full size
     const opensAt = fitScale * FONT_PX >= MIN_FIT_LABEL_PX ? fitScale : 1;
     const panelHeight = Math.min(MAX_PANEL_PX, Math.ceil(height * opensAt));

@@ -6,17 +6,19 @@
 // analyser's own; the words are only classified here, never converted.
 import { WHITE_SPACE } from './outcome.js';
 import { isPlainNumber, lineOf } from './source.js';
+import { LOOP_OVER_N, labelNumber } from './report.js';
 
 const NOT_WHITE_SPACE = new RegExp(`[^${WHITE_SPACE}]`);
 
 // The warnings, each {from, to, text} in the text's own offsets. `headers`:
-// for each statement with a count or cost, [node, [start, end)] of that
-// word; `readUpTo`: where the analyser stopped reading (a text offset).
+// for each statement, [node, [start, end)] of its count or cost word; `readUpTo`: where the analyser stopped reading (a text offset).
 export function programWarnings(text, headers, readUpTo) {
     const warnings = [];
     for (const [node, [from, to]] of headers) {
+        if (node.label === LOOP_OVER_N)
+            continue;
         const word = text.slice(from, to);
-        const read = node.label.slice(node.label.indexOf(' ') + 1);
+        const read = labelNumber(node.label);
         const what = node.kind === 'op' ? 'cost' : 'count';
         const line = `Line ${lineOf(text, from)}`;
         if (!isPlainNumber(word)) {

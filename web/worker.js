@@ -10,21 +10,25 @@
 //                                   listing: every statement's costs, those
 //                                   that start in the ranges `first` first
 //   {type: 'drop'}                  the statements' costs not yet run: none
+//   {type: 'print', id, programs}   programs' texts: what each costs
 // To the page:
 //   {type: 'ready'}                 the worker's script has started
 //   {type: 'progress', id, part}    the part of a run's input read
 //   {type: 'report', id, result, report, reportLength}
 //   {type: 'costs', id, items, times, first, done}
 //                                   a batch of statements' costs, each
-//                                   {from, cost, adds, lines}; `first` on
+//                                   {from, kind, cost, adds, count, listed,
+//                                   power, lines}; `first` on
 //                                   the batch of the ranges asked first,
 //                                   `done` on the last
+//   {type: 'printed', id, lines}    each program's complexity line without
+//                                   its lead, null where it gave no report
 //   {type: 'failed', id, stage, error}  nothing more comes for that id;
 //       stage 'unpack', 'compile' or 'run', id null where no message is known
 import { runLoopcost } from './wasi.js';
 import { describeRun } from './outcome.js';
-import { enclosingLoops, printedCost, treeFromInorder } from './report.js';
-import { costExplanation, costPrograms } from './costs.js';
+import { enclosingLoops, labelNumber, printedCost, treeFromInorder } from './report.js';
+import { NO_REPORT, costExplanation, costPrograms } from './costs.js';
 import { statementSpans, wordsOf } from './source.js';
 import { inflate } from './bytes.js';
 
@@ -90,7 +94,14 @@ function costBatch() {
         return;
     }
     const items = batch.map((item) => ({
-        from: item.from, cost: printed.get(item.cost) ?? 'no report', adds: printed.get(item.adds) ?? 'no report', lines: costExplanation(item, printed),
+        from: item.from,
+        kind: item.node.kind,
+        cost: printed.get(item.cost) ?? NO_REPORT,
+        adds: printed.get(item.adds) ?? NO_REPORT,
+        count: item.count,
+        listed: labelNumber(item.node.label),
+        power: item.power,
+        lines: costExplanation(item, printed),
     }));
     statements.at = end;
     const done = end === queue.length;
@@ -128,7 +139,12 @@ function runProgram(module, { id, input }) {
     self.postMessage({ type: 'report', id, result, report: report.buffer, reportLength: report.length }, [report.buffer]);
 }
 
-const RUNS = { run: runProgram, statements: startStatements, drop: dropStatements };
+function printPrograms(module, { id, programs }) {
+    runPrograms(module, programs, []);
+    self.postMessage({ type: 'printed', id, lines: programs.map((text) => printed.get(text)) });
+}
+
+const RUNS = { run: runProgram, statements: startStatements, drop: dropStatements, print: printPrograms };
 
 // The runs wait for the module, and keep their order.
 self.onmessage = async ({ data }) => {
