@@ -71,7 +71,7 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
             programs.push(programAt(model, Number(nField.value)));
         total.textContent = '';
         if (!runs)
-            cost.textContent = 'Cost so far: nothing has run.';
+            cost.textContent = k === 0 ? '' : 'Cost so far: nothing has run.';
         const named = runs ? runs.said.split(' + ') : [];
         const sum = named.length > SAID_RUNS ? `${named.slice(0, SAID_RUNS).join(' + ')} + …` : runs?.said;
         if (programs.length === 0)

@@ -55,11 +55,16 @@ export function whyGroups(model) {
 function coefficientOf(figure, power) {
     if (figure === null || figure === NO_REPORT)
         return null;
-    const terms = complexityTerms(figure);
-    if (terms.some((t) => !Number.isFinite(t.coef)))
+    if (overflowed(figure))
         return null;
+    const terms = complexityTerms(figure);
     const term = terms.find((t) => t.power === power);
     return term ? hundredths(term) : 0n;
+}
+
+// Whether a printed figure overflowed single precision (inf, -inf, nan).
+export function overflowed(figure) {
+    return complexityTerms(figure).some((t) => !Number.isFinite(t.coef));
 }
 
 // Hundredths as printed: 1234n is "12.34".
@@ -83,14 +88,14 @@ export function groupNote(group, figures) {
         };
     }
     const sum = coefficients.reduce((a, b) => a + b, 0n);
-    if (sum === term)
-        return null;
     if (group.term === null && coefficients.some((c) => c !== 0n) && sum === 0n) {
         return {
             kind: 'cancel',
             text: `The ${name} figures cancel: they add up to 0.00, so the total has no ${name} term.`,
         };
     }
+    if (sum === term)
+        return null;
     const printedTerm = group.term === null ? `no ${name} term` : group.term;
     return {
         kind: 'rounding',

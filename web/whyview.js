@@ -6,7 +6,7 @@
 // where they do not add up to it. Cancelling and overflowing figures are
 // handed to onNotes(model, warnings) for the editor. This view alone
 // writes #why.
-import { groupNote, termColour, whyGroups } from './why.js';
+import { groupNote, overflowed, termColour, whyGroups } from './why.js';
 import { createMarks } from './linked.js';
 import { setStale } from './dom.js';
 
@@ -24,6 +24,7 @@ const code = (text) => {
 function rowElement(row) {
     const item = document.createElement('li');
     item.dataset.node = String(row.node.id);
+    item.dataset.from = String(row.from);
     item.dataset.term = String(termColour(row.power));
     item.tabIndex = -1;
     item.append(code(row.words), ` (line ${row.line})`);
@@ -66,8 +67,10 @@ export function createWhyView(section, { onNotes }) {
             group.noteElement.hidden = false;
             group.noteElement.dataset.kind = note.kind;
             if (note.kind !== 'rounding') {
-                for (const row of group.rows)
-                    warnings.push({ from: row.span[0], to: row.span[1], text: `Line ${row.line}: ${note.text}` });
+                // the operations whose own figures overflowed, else all
+                const own = note.kind === 'overflow' ? group.rows.filter((row) => overflowed(figures.get(row.from))) : [];
+                for (const row of own.length > 0 ? own : group.rows)
+                    warnings.push({ from: row.span[0], to: row.span[1], text: `Line ${row.line}: ${row.words} adds ${figures.get(row.from)}. ${note.text}` });
             }
         }
         if (warnings.length > 0)

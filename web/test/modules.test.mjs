@@ -19,6 +19,10 @@ import { explainMessage } from '../explain.js';
 import { costExplanation, costPrograms } from '../costs.js';
 import { walkOrder, walkStates } from '../walk.js';
 import { growthText } from '../growth.js';
+import { TERM_COLOURS, groupNote, whyGroups } from '../why.js';
+import { execEnd, execPlan, execState, execSteps, programAt } from '../exec.js';
+import { readFileSync } from 'node:fs';
+import { addsProgram, givenN, runsAt, source } from './programs.mjs';
 
 const work = mkdtempSync(join(tmpdir(), 'loopcost-modules-'));
 let files = 0;
@@ -229,6 +233,107 @@ describe('the costs', () => {
             'The operation costs 2.00 (OP-Stmt 2.00).',
             "Adds 6.00 * n^1 to the program's total: its cost times n times 3 (the loops around it).",
         ]);
+    });
+});
+
+const addsOf = (text, s) => nativeCost(addsProgram(text, s));
+const powerOf = (s) => s.parents.filter((l) => l.count === 'n').length;
+
+describe('the sum by operation', () => {
+    for (const p of typable) {
+        test(`${p.name}: one row an operation, under its power of n, with its loops' counts`, () => {
+            const { model } = modelOf(p.text);
+            const groups = whyGroups(model);
+            const ops = statementsOf(p.text).filter((s) => s.kind === 'op');
+            const rows = groups.flatMap((g) => g.rows.map((row) => ({ ...row, group: g })));
+            assert.equal(rows.length, ops.length);
+            assert.deepEqual(groups.map((g) => g.power), [...new Set(ops.map(powerOf))].sort((a, b) => b - a));
+            const line = nativeCost(p.bytes);
+            for (const s of ops) {
+                const row = rows.find((r) => r.from === s.from);
+                assert.equal(row.group.power, powerOf(s));
+                assert.deepEqual(row.loops.map((l) => l.count), s.parents.map((l) => l.count));
+                // the group's term is the printed one of its power
+                const term = line.split(' + ').find((t) => (powerOf(s) === 0 ? !t.includes('n^') : t.endsWith(`n^${powerOf(s)}`)));
+                assert.equal(row.group.term, term === undefined || term === '0.00' ? null : term);
+            }
+        });
+    }
+
+    test('a term whose figures add up has no note; ones that cancel, overflow or do not add up as printed say so', () => {
+        const cases = [
+            ['BEGIN LOOP n LOOP n OP 1 END OP 4 END LOOP 3 OP 2 END END', [null, null, null]],
+            ['BEGIN LOOP n OP 1 END LOOP n OP -1 END END', ['cancel']],
+            ['BEGIN LOOP n OP 2 END OP 1 LOOP n OP -2 END END', ['cancel', null]],
+            ['BEGIN OP 0.004 OP 0.004 OP 0.004 END', ['rounding']],
+            ['BEGIN LOOP 10 OP 1e38 END OP 1 END', ['overflow']],
+            ['BEGIN OP 0 LOOP n OP 0 END END', [null, null]],
+        ];
+        for (const [text, kinds] of cases) {
+            const { model } = modelOf(text);
+            const statements = statementsOf(text);
+            const notes = whyGroups(model).map((g) => groupNote(g, g.rows.map((row) => addsOf(text, statements.find((s) => s.from === row.from)))));
+            assert.deepEqual(notes.map((note) => note?.kind ?? null), kinds, text);
+        }
+        const { model } = modelOf('BEGIN OP 0.004 OP 0.004 OP 0.004 END');
+        const [group] = whyGroups(model);
+        assert.match(groupNote(group, ['0.00', '0.00', '0.00']).text, /add up to 0\.00, and the total has 0\.01/);
+    });
+
+    test('every term colour has its rule in the page\'s style', () => {
+        const style = readFileSync(join(source, 'web/style.css'), 'utf8');
+        const rules = [...style.matchAll(/\[data-term="(\d+)"\] \{ --term: var\(--series-(\d+)\); \}/g)].map((m) => [Number(m[1]), Number(m[2])]);
+        assert.deepEqual(rules, Array.from({ length: TERM_COLOURS }, (_, k) => [k, k]));
+    });
+});
+
+describe('the run at a small n', () => {
+    const whole = typable.filter((p) => statementsOf(p.text).every((s) => s.kind !== 'loop' || s.count === 'n' || /^\d+$/.test(s.count)));
+    for (const p of whole) {
+        test(`${p.name}: at n = 0 to 3 each operation runs the product of its loops' counts, and the program at n is the one given that count`, () => {
+            const { model } = modelOf(p.text);
+            const statements = statementsOf(p.text);
+            for (let n = 0; n <= 3; n++) {
+                const plan = execPlan(model, n);
+                assert.deepEqual(plan.problems, []);
+                const expected = new Map(statements.filter((s) => s.kind === 'op').map((s) => [s.from, runsAt(s, n)]));
+                const fromOf = (node) => model.spans.get(node)[0];
+                const runsOf = (state) => new Map([...state.runs].map(([op, runs]) => [fromOf(op), runs]));
+                const end = execEnd(plan, model.tree.loops);
+                assert.deepEqual(runsOf(end), expected, `n = ${n}, the end`);
+                if (plan.steps <= 20000n) {
+                    const steps = [...execSteps(model.tree.root, plan.counts)];
+                    assert.equal(BigInt(steps.length), plan.steps);
+                    const stepped = execState(plan, model.tree.root, steps.length);
+                    const ran = runsOf(stepped);
+                    for (const [from, runs] of expected)
+                        assert.equal(ran.get(from) ?? 0n, runs, `n = ${n}, the operation at ${from}, stepped`);
+                }
+                assert.equal(nativeCost(programAt(model, n)), nativeCost(givenN(p.text, n)));
+            }
+        });
+    }
+
+    test('a count that is not whole, or is below zero, cannot be run, and says why', () => {
+        const cases = [
+            ['BEGIN LOOP 2.5 OP 1 END END', /Line 1: LOOP 2\.5 cannot be run: a loop cannot run 2\.5 times; its body's cost is multiplied by 2\.5 \(listed as 3\)/],
+            ['BEGIN\nLOOP n\nLOOP -2 OP 1 END END END', /Line 3: LOOP -2 cannot be run: a loop cannot run -2 times/],
+            ['BEGIN LOOP m OP 1 END END', /LOOP m cannot be run: "m" is not a plain number \(the analyser reads it as 0\)/],
+        ];
+        for (const [text, said] of cases) {
+            const { problems } = execPlan(modelOf(text).model, 2);
+            assert.equal(problems.length, 1, text);
+            assert.match(problems[0], said);
+        }
+    });
+
+    test('a loop of no iteration is one step, and what it holds never runs', () => {
+        const { model } = modelOf('BEGIN LOOP n OP 1 END OP 2 END');
+        const plan = execPlan(model, 0);
+        assert.equal(plan.steps, 2n);
+        const steps = [...execSteps(model.tree.root, plan.counts)];
+        assert.deepEqual(steps.map((st) => [st.node.label, st.iteration ?? null, st.of ?? null]), [['LOOP-Stmt1', 0n, 0n], ['OP-Stmt 2.00', null, null]]);
+        assert.deepEqual([...execEnd(plan, model.tree.loops).iterations.keys()].map((l) => l.label), ['LOOP-Stmt1']);
     });
 });
 

@@ -18,8 +18,8 @@ import { deflateRawSync } from 'node:zlib';
 import { enginesChosen, missing, openBrowser } from './driver.mjs';
 import { runAndWait, sleep } from './run.mjs';
 import {
-    diagnosticWord, example, examples, generated, isTypable, listingEntries, listingPrefix, native, nativeCost,
-    nativeOffset, programs, source, statementsOf, treeOf,
+    addsProgram, diagnosticWord, example, examples, generated, givenN, isTypable, listingEntries, listingPrefix, native,
+    nativeCost, nativeOffset, programs, runsAt, source, statementsOf, treeOf,
 } from './programs.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -147,7 +147,7 @@ async function linkedBytes(page) {
 // The cost markers in the gutter, each recorded once a person can see it
 // whole: its line scrolled into view, the marker inside the editor's
 // visible part, not cut (its text as wide as its box allows), and the
-// element on top at its centre. {from: {cost, adds}}.
+// element on top at its centre. {from: {cost, adds, times, text}}.
 async function costMarkers(page) {
     await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
     return page.evaluate(async () => {
@@ -164,7 +164,7 @@ async function costMarkers(page) {
                 const onTop = m.contains(document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
                 const shown = getComputedStyle(m).visibility === 'visible' && Number(getComputedStyle(m).opacity) > 0;
                 if (inView && whole && onTop && shown)
-                    markers[m.dataset.from] = { cost: m.dataset.cost, adds: m.dataset.adds, text: m.textContent };
+                    markers[m.dataset.from] = { cost: m.dataset.cost, adds: m.dataset.adds, times: m.dataset.times, text: m.textContent };
             }
             if (top >= scroller.scrollHeight)
                 break;
@@ -516,18 +516,26 @@ for (const engine of enginesChosen()) {
             }
         });
 
-        pageTest('the binary view draws the same nodes, each in its inorder column', async (page) => {
+        pageTest('the binary view draws the same nodes, each left child down-left of its node and each right child down-right', async (page) => {
             const labels = () => page.evaluate(() => [...document.querySelectorAll('#tree [data-node]')].map((g) => `${g.dataset.node}:${g.textContent}`).sort());
             for (const p of examples) {
                 await typeProgram(page, p.text);
                 const chain = await labels();
                 await page.setChecked('#tree-binary', true);
                 assert.deepEqual(await labels(), chain, p.name);
-                // in inorder from left to right: the ids are inorder places
-                const xs = await page.evaluate(() => [...document.querySelectorAll('#tree [data-node]')]
-                    .map((g) => [Number(g.dataset.node), g.querySelector('rect').x.baseVal.value]).sort((a, b) => a[0] - b[0]).map(([, x]) => x));
-                for (let i = 1; i < xs.length; i++)
-                    assert.ok(xs[i] > xs[i - 1], `${p.name}: node ${i} not right of node ${i - 1}`);
+                // the test's own tree: its nodes' ids are their inorder places
+                const { nodes } = treeOf(p.text);
+                const centres = await page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#tree [data-node]')].map((g) => {
+                    const r = g.querySelector('rect');
+                    return [g.dataset.node, { x: r.x.baseVal.value + r.width.baseVal.value / 2, y: r.y.baseVal.value }];
+                })));
+                for (const node of nodes) {
+                    const at = centres[node.id];
+                    if (node.left)
+                        assert.ok(centres[node.left.id].x < at.x && centres[node.left.id].y > at.y, `${p.name}: node ${node.id}'s left child`);
+                    if (node.right)
+                        assert.ok(centres[node.right.id].x > at.x && centres[node.right.id].y > at.y, `${p.name}: node ${node.id}'s right child`);
+                }
                 await page.setChecked('#tree-binary', false);
             }
         });
@@ -804,7 +812,7 @@ for (const engine of enginesChosen()) {
             });
         }
 
-        pageTest('every statement\'s cost and addition in the gutter are the command\'s on its sub-programs, each seen whole', async (page) => {
+        pageTest('the gutter tells the sum: beside an operation what it adds, beside a loop its count, each seen whole', async (page) => {
             // a line of several statements, and long costs
             const oneLine = { name: 'one line', text: 'BEGIN OP 1 OP 2 LOOP n OP 3 END END' };
             for (const p of [...examples, ...generated, oneLine]) {
@@ -816,8 +824,15 @@ for (const engine of enginesChosen()) {
                 for (const st of statements) {
                     const words = p.text.slice(st.from, st.to);
                     const cost = nativeCost(`BEGIN ${words} END`);
-                    const adds = nativeCost(`BEGIN ${st.parents.map((l) => `${l.header} `).join('')}${words}${' END'.repeat(st.parents.length)} END`);
-                    assert.deepEqual(markers[st.from], { cost, adds, text: cost }, `${p.name}: the statement at ${st.from}, ${words.split('\n')[0]}`);
+                    const said = `${p.name}: the statement at ${st.from}, ${words.split('\n')[0]}`;
+                    if (st.kind === 'op') {
+                        const adds = nativeCost(addsProgram(p.text, st));
+                        assert.deepEqual(markers[st.from], { cost, adds, text: adds }, said);
+                    } else {
+                        const { text, ...rest } = markers[st.from];
+                        assert.deepEqual(rest, { cost, times: st.count }, said);
+                        assert.match(text, new RegExp(`^× ${st.count.replace(/[.+]/g, '\\$&')}(, listed as \\d+)?$`), said);
+                    }
                 }
             }
             // the tooltip: a counted loop's count as written, and what it
@@ -837,6 +852,147 @@ for (const engine of enginesChosen()) {
             await page.press('Escape');
             await page.waitFor(() => document.querySelector('.lc-cost-tip') === null);
         });
+
+        pageTest('the sum by operation: one row an operation, its figure the command\'s on what it adds, under its printed term', async (page) => {
+            for (const p of [...examples, ...generated.filter((q) => isTypable(q.bytes))]) {
+                await page.evaluate(() => performance.clearMarks('costs-shown'));
+                await typeProgram(page, p.text);
+                await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
+                const rows = await page.evaluate(() => [...document.querySelectorAll('#why [data-adds][data-node]')].map((row) => ({
+                    from: Number(row.dataset.from), adds: row.dataset.adds, text: row.textContent,
+                    term: row.closest('ul').previousElementSibling.textContent,
+                })));
+                const ops = statementsOf(p.text).filter((st) => st.kind === 'op');
+                assert.equal(rows.length, ops.length, `${p.name}: a row an operation`);
+                const line = nativeCost(p.bytes).split(' + ');
+                for (const st of ops) {
+                    const row = rows.find((r) => r.from === st.from);
+                    const adds = nativeCost(addsProgram(p.text, st));
+                    const said = `${p.name}: the operation at ${st.from}`;
+                    assert.equal(row.adds, adds, said);
+                    assert.ok(row.text.endsWith(`= ${adds}`), `${said}: ${row.text}`);
+                    // each loop around it named with its count, outermost first
+                    assert.deepEqual([...row.text.matchAll(/ × (\S+) \(LOOP/g)].map((m) => m[1]), st.parents.map((l) => l.count), said);
+                    // under the printed term of its power of n
+                    const power = st.parents.filter((l) => l.count === 'n').length;
+                    const term = line.find((t) => (power === 0 ? !t.includes('n^') : t.endsWith(`n^${power}`)));
+                    const name = power === 0 ? 'constant' : `n^${power}`;
+                    assert.equal(row.term, term === undefined || term === '0.00' ? `${name}: not in the total` : `${name}: ${term}`, said);
+                }
+            }
+        });
+
+        pageTest('figures that cancel or overflow are warned of at their operations; the growth line says the cost overflowed', async (page) => {
+            const cases = [
+                ['BEGIN\nLOOP n OP 1 END\nLOOP n OP -1 END\nEND', 'cancel', /The n\^1 figures cancel: they add up to 0\.00, so the total has no n\^1 term\./, /constant/,
+                    /Line 2: OP 1 adds n\^1\. The n\^1 figures cancel.*\nWarning: Line 3: OP -1 adds -1\.00 \* n\^1\. The n\^1 figures cancel/],
+                ['BEGIN\nLOOP 10 OP 1e38 END\nOP 1\nEND', 'overflow', /The constant figures overflowed single precision/, /^The cost overflowed single precision \(inf\)/,
+                    /^Warning: Line 2: OP 1e38 adds inf\. The constant figures overflowed/],
+            ];
+            for (const [text, kind, note, growth, warned] of cases) {
+                await page.evaluate(() => performance.clearMarks('costs-shown'));
+                await typeProgram(page, text);
+                await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
+                await page.waitForSelector(`#why .why-note[data-kind="${kind}"]`);
+                assert.match(await page.text(`#why .why-note[data-kind="${kind}"]`), note);
+                assert.match(await page.text('#explain'), warned);
+                assert.match(await page.text('#growth'), growth);
+                // underlined at the operations whose figures they are
+                const ops = statementsOf(text).filter((st) => st.kind === 'op' && (kind === 'cancel' || st.parents.length > 0));
+                await page.waitForSelector('#program .cm-lintRange-warning');
+                assert.deepEqual(await rangesOf(page, '.cm-lintRange-warning'), ops.map((st) => [st.from, st.to]), text);
+            }
+        });
+
+        // The run at a small n, read off the page: each operation's runs and
+        // each loop's iteration beside it, and the costs said.
+        const execShown = (page) => page.evaluate(() => ({
+            runs: Object.fromEntries([...document.querySelectorAll('#program .lc-cost[data-runs]')].map((m) => [m.dataset.from, m.dataset.runs])),
+            iterations: Object.fromEntries([...document.querySelectorAll('#program .lc-cost[data-times]')].map((m) => [m.dataset.from, m.dataset.iteration ?? null])),
+            said: document.getElementById('exec-said').textContent,
+            cost: document.getElementById('exec-cost').textContent,
+        }));
+        const setN = (page, n) => page.evaluate((value) => {
+            const field = document.getElementById('exec-n');
+            field.value = value;
+            field.dispatchEvent(new Event('input', { bubbles: true }));
+        }, String(n));
+
+        pageTest('a run at n = 0 to 3 ends with each operation run the product of its loops\' counts, and the command\'s line for the program at that n', async (page) => {
+            const whole = examples.filter((p) => statementsOf(p.text).every((st) => st.kind !== 'loop' || st.count === 'n' || /^\d+$/.test(st.count)));
+            assert.ok(whole.length >= 4);
+            for (const p of whole) {
+                await page.evaluate(() => performance.clearMarks('costs-shown'));
+                await typeProgram(page, p.text);
+                await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
+                const ops = statementsOf(p.text).filter((st) => st.kind === 'op');
+                for (let n = 0; n <= 3; n++) {
+                    await setN(page, n);
+                    await page.click('#exec-last');
+                    await page.waitFor(() => document.getElementById('exec-total').textContent !== '');
+                    const { runs } = await execShown(page);
+                    assert.deepEqual(runs, Object.fromEntries(ops.map((st) => [String(st.from), String(runsAt(st, n))])), `${p.name} at n = ${n}`);
+                    assert.equal(await page.text('#exec-total'), `Time complexity: ${nativeCost(givenN(p.text, n))}`, `${p.name} at n = ${n}`);
+                }
+            }
+            // a step back undoes a step, all the way from the end
+            await typeProgram(page, example('nested.loop').text);
+            await setN(page, 2);
+            await page.click('#exec-last');
+            const max = Number(await page.attribute('#exec-step', 'max'));
+            assert.equal(max, 18, 'nested.loop at n = 2: 2 entries of each loop over n, 4 and 2 runs, a loop of 3 entered 3 times and its 3 runs');
+            const seen = [];
+            await page.click('#exec-first');
+            for (let k = 0; k <= max; k++) {
+                seen.push(await execShown(page));
+                await page.click('#exec-next');
+            }
+            for (let k = max; k > 0; k--) {
+                await page.click('#exec-back');
+                const { runs, iterations, said } = await execShown(page);
+                assert.deepEqual({ runs, iterations, said }, { runs: seen[k - 1].runs, iterations: seen[k - 1].iterations, said: seen[k - 1].said }, `back to step ${k - 1}`);
+            }
+            assert.match(seen[3].said, /^step 3 of 18: OP 1 \(line 4\) runs, its 1st run\.$/);
+            assert.equal(seen[3].iterations['8'], '1', 'the outer loop in its first iteration');
+            // what the runs so far cost, as the analyser says
+            for (let k = 0; k < 3; k++)
+                await page.click('#exec-next');
+            await page.waitFor(() => document.getElementById('exec-cost').textContent !== '');
+            assert.equal(await page.text('#exec-cost'), 'Cost so far: 1.00, the runs times the costs (1 × OP 1).');
+            // a count that is not whole cannot be run, and says so
+            await typeProgram(page, example('fractional-count.loop').text);
+            assert.match(await page.text('#exec-note'), /LOOP 2\.5 cannot be run: a loop cannot run 2\.5 times; its body's cost is multiplied by 2\.5/);
+            assert.equal(await page.evaluate(() => document.getElementById('exec-next').disabled && document.getElementById('exec-last').disabled), true);
+            // a run of more steps than are stepped through goes to its end
+            await typeProgram(page, example('nested.loop').text);
+            await setN(page, 500);
+            assert.match(await page.text('#exec-note'), /252,502 steps, too many to step through/);
+            await page.click('#exec-last');
+            await page.waitFor(() => document.getElementById('exec-total').textContent !== '');
+            assert.equal(await page.text('#exec-total'), `Time complexity: ${nativeCost(givenN(example('nested.loop').text, 500))}`);
+            assert.equal((await execShown(page)).runs['32'], '250000');
+        });
+
+        pageTest('at 1280 x 800 the editor, the tree and both players\' controls are on screen together; every example\'s tree opens whole in both shapes', async (page) => {
+            for (const p of examples) {
+                for (const binary of [false, true]) {
+                    await page.setChecked('#tree-binary', binary);
+                    await typeProgram(page, p.text);
+                    await assertTreeFits(page, `${p.name}${binary ? ' (binary)' : ''}`);
+                    const size = await page.evaluate(() => document.querySelector('#tree text').getBoundingClientRect().height);
+                    assert.ok(size >= 9, `${p.name}: labels ${size} px high`);
+                }
+            }
+            await page.setChecked('#tree-binary', false);
+            await typeProgram(page, example('nested.loop').text);
+            await page.evaluate(() => window.scrollTo(0, 0));
+            const off = await page.evaluate(() => ['#program .cm-editor', '#tree', '#exec .controls', '#walk .controls', '#walk .controls + .controls']
+                .filter((sel) => {
+                    const b = document.querySelector(sel).getBoundingClientRect();
+                    return b.top < 0 || b.bottom > window.innerHeight || b.left < 0 || b.right > window.innerWidth;
+                }));
+            assert.deepEqual(off, [], 'off the screen');
+        }, { width: 1280, height: 800 });
 
         pageTest('while the text does not parse, the views keep the last program that parsed, and nothing moves', async (page) => {
             const nested = example('nested.loop');
@@ -1006,6 +1162,16 @@ for (const engine of enginesChosen()) {
                 ['the binary tree', async () => {
                     await page.setChecked('#walk-predict', false);
                     await page.setChecked('#tree-binary', true);
+                }],
+                ['a run at n = 2, some steps in', async () => {
+                    await page.click('#exec-first');
+                    for (let i = 0; i < 4; i++)
+                        await page.click('#exec-next');
+                    await page.waitFor(() => document.getElementById('exec-cost').textContent.startsWith('Cost so far: '));
+                }],
+                ['figures that cancel', async () => {
+                    await typeProgram(page, 'BEGIN LOOP n OP 1 END LOOP n OP -1 END END');
+                    await page.waitForSelector('#why .why-note[data-kind="cancel"]');
                 }],
             ];
             const found = [];

@@ -127,6 +127,28 @@ export function statementsOf(text) {
 // nodes, each with its statement on the left and the rest of the list on
 // the right; a loop has its body on the right. Each node's id is its place
 // in inorder. Returns {nodes (in inorder), postorder, parent}.
+// What an operation adds, as the test builds it: the operation inside its
+// loops' headers and ENDs (s: one of statementsOf's).
+export function addsProgram(text, s) {
+    return `BEGIN ${s.parents.map((l) => `${l.header} `).join('')}${text.slice(s.from, s.to)}${' END'.repeat(s.parents.length)} END`;
+}
+
+// The program with the count of each loop over n given as n's value.
+export function givenN(text, n) {
+    let out = text;
+    for (const s of statementsOf(text).filter((st) => st.kind === 'loop' && st.count === 'n').reverse()) {
+        const at = s.from + s.header.lastIndexOf('n');
+        out = `${out.slice(0, at)}${n}${out.slice(at + 1)}`;
+    }
+    return out;
+}
+
+// How many times an operation runs at n: the product of its loops' counts
+// (each a whole number or n).
+export function runsAt(s, n) {
+    return s.parents.reduce((times, l) => times * BigInt(l.count === 'n' ? n : l.count), 1n);
+}
+
 export function treeOf(text) {
     const words = [...text.matchAll(/[^ \t\n\v\f\r]+/g)].map((m) => m[0]);
     let at = 1;
