@@ -60,6 +60,8 @@ const run = replacedField(null, (value, transaction) => (transaction.docChanged 
 // The statement that another view marks: {id} (null for none), or
 // {cursor: true} for the one at the cursor; {id: null} while linking is off.
 const linked = replacedField({ cursor: true }, (value) => value);
+// The term that another view marks: its colour's number, or null.
+const litTerm = replacedField(null, (value) => value);
 
 // The statement at the position, in the run shown.
 function statementAtPosition(state, position) {
@@ -74,7 +76,7 @@ const pairMark = Decoration.mark({ class: 'lc-pair', attributes: { 'data-pair': 
 
 // The linked statement's words, and the LOOP and END of the innermost loop
 // around the cursor (or of the loop at it).
-const runMarks = EditorView.decorations.compute([run.field, linked.field, 'selection'], (state) => {
+const runMarks = EditorView.decorations.compute([run.field, linked.field, litTerm.field, 'selection'], (state) => {
     const shown = state.field(run.field);
     if (!shown || !shown.spans)
         return Decoration.none;
@@ -84,6 +86,14 @@ const runMarks = EditorView.decorations.compute([run.field, linked.field, 'selec
     const span = node ? shown.spans.get(wordsNode(node)) : null;
     if (span)
         marks.push(linkedMark.range(span[0], span[1]));
+    const term = state.field(litTerm.field);
+    if (term !== null) {
+        for (const [op, power] of shown.tree.powers) {
+            const words = shown.spans.get(op);
+            if (words && String(termColour(power)) === term && words !== span)
+                marks.push(linkedMark.range(words[0], words[1]));
+        }
+    }
     const atCursor = cursorAt(state);
     const loop = atCursor && atCursor.kind !== 'loop' ? shown.tree.loops.get(atCursor) : atCursor;
     const loopSpan = loop ? shown.spans.get(loop) : null;
@@ -318,6 +328,12 @@ export function markLinked(view, id, model, cursor = false) {
     view.dispatch({ effects: linked.set.of(cursor ? { cursor: true } : { id, model }) });
 }
 
+// The term that another view marks (its colour's number), or null.
+export function markTerm(view, term) {
+    if (view.state.field(litTerm.field) !== term)
+        view.dispatch({ effects: litTerm.set.of(term) });
+}
+
 // The costs of the run shown, [{from, cost, adds, lines}] with `from` a
 // statement's first position: `first` replaces those shown, else they are
 // added; [] with `first` clears the gutter.
@@ -440,6 +456,7 @@ export function createEditor(parent, { label, describedBy, onEdit, onCursor, onR
                 wordColours,
                 run.field,
                 linked.field,
+                litTerm.field,
                 runMarks,
                 termTints,
                 indentation,

@@ -7,6 +7,7 @@
 // writes #exec.
 import { execEnd, execPlan, execState, programAt, ranOf, runsProgram } from './exec.js';
 import { createStepper } from './stepper.js';
+import { whyGroups } from './why.js';
 import { setStale } from './dom.js';
 import { linesOf, statementHead } from './source.js';
 
@@ -114,7 +115,10 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
         if (made.problems.length > 0) {
             disable(true);
             last.disabled = true;
-            note.textContent = `${made.problems.join(' ')} What each operation adds is in the sum by operation.`;
+            // the multiplication instead, an operation at a time
+            const rows = whyGroups(model).flatMap((group) => group.rows).sort((a, b) => a.from - b.from);
+            const products = rows.map((row) => `${row.words} (line ${row.line})${row.loops.map((loop) => ` × ${loop.count}`).join('')}`);
+            note.textContent = `${made.problems.join(' ')} Instead, each operation's cost times the counts of the loops around it: ${products.join('; ')}. The sum by operation gives each product's figure.`;
             return;
         }
         plan = made;

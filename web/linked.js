@@ -3,8 +3,9 @@
 // or at the editor's cursor is marked (data-linked) in every view at once.
 // Each view marks its own elements, with a marker of its own.
 
-// The marked statement's elements in one container.
-export function createMarks(container) {
+// The marked statement's elements in one container (data-node: its id),
+// or with `select` and `flag` another thing's (a term's).
+export function createMarks(container, { select = (id) => `[data-node="${id}"]`, flag = 'linked' } = {}) {
     let marked = [];
     let markedId = null;
     return {
@@ -14,10 +15,10 @@ export function createMarks(container) {
                 return;
             markedId = id;
             for (const element of marked)
-                delete element.dataset.linked;
-            marked = id === null ? [] : [...container.querySelectorAll(`[data-node="${id}"]`)];
+                delete element.dataset[flag];
+            marked = id === null ? [] : [...container.querySelectorAll(select(id))];
             for (const element of marked)
-                element.dataset.linked = '';
+                element.dataset[flag] = '';
         },
         // the container's elements were made afresh: mark them again
         refresh() {
@@ -27,6 +28,17 @@ export function createMarks(container) {
             this.mark(id);
         },
     };
+}
+
+// A term marked in every view (by its colour's number, data-term): the
+// elements of that term in one container, which each view marks itself.
+export const createTermMarks = (container) => createMarks(container, { select: (term) => `[data-term="${term}"]`, flag: 'termLit' });
+
+// The term that an event's element stands for (a term's heading or
+// legend, data-term-hover), or null.
+export function termAt(event) {
+    const element = event.target.closest?.('[data-term-hover]');
+    return element ? element.dataset.term : null;
 }
 
 // The node that an event's element names, or null.

@@ -4,7 +4,7 @@
 // elements: the report, the tree, the player, the plot, the costs beside
 // the program, the messages under it and the status line. Nothing from a
 // program, a file or a link is ever taken as markup.
-import { createEditor, editorSelection, editorText, loadText, markLinked, replaceText, selectRange, showRan, showRun } from './editor.js';
+import { createEditor, editorSelection, editorText, loadText, markLinked, markTerm, replaceText, selectRange, showRan, showRun } from './editor.js';
 import { runModel } from './model.js';
 import { analyserWorker, createRunner } from './runner.js';
 import { createStatus } from './status.js';
@@ -18,7 +18,7 @@ import { createWhyView } from './whyview.js';
 import { createExecView } from './execview.js';
 import { createExamples } from './examples.js';
 import { MAX_LINK_PROGRAM, createKeeper, programFromLink } from './links.js';
-import { nodeIdAt } from './linked.js';
+import { nodeIdAt, termAt } from './linked.js';
 import { fromBase64 } from './bytes.js';
 
 const DEBOUNCE_MS = 150;
@@ -127,6 +127,20 @@ function markStatement(id, model, byCursor = false) {
     whyView.mark(marked, model);
 }
 linkViews.addEventListener('change', () => markStatement(atCursor, shown, true));
+// A term under the mouse or at the focus (its heading in the sum, its
+// entry in the plot's legend): its operations marked in every view.
+function markTermEverywhere(term) {
+    const marked = linkViews.checked ? term : null;
+    markTerm(editor, marked);
+    treeView.markTerm(marked);
+    whyView.markTerm(marked);
+    plotView.markTerm(marked);
+}
+for (const view of [$('why'), $('plot')]) {
+    for (const type of ['mouseover', 'focusin'])
+        view.addEventListener(type, (event) => markTermEverywhere(termAt(event)));
+    view.addEventListener('mouseleave', () => markTermEverywhere(null));
+}
 for (const [view, modelOf] of [[$('tree'), () => treeView.model], [$('report'), () => shown], [$('why'), () => shown]]) {
     for (const type of ['mouseover', 'focusin']) {
         view.addEventListener(type, (event) => {

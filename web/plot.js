@@ -154,8 +154,11 @@ export function drawPlot(container, terms, width) {
         const item = document.createElement('li');
         const swatch = document.createElement('span');
         swatch.className = `swatch ${className}`;
-        if (power !== null)
+        if (power !== null) {
             swatch.dataset.term = String(termColour(power));
+            item.dataset.term = String(termColour(power));
+            item.dataset.termHover = '';
+        }
         swatch.setAttribute('aria-hidden', 'true');
         item.append(swatch, document.createTextNode(text));
         legend.append(item);

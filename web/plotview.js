@@ -4,8 +4,10 @@
 import { drawPlot } from './plot.js';
 import { growthText } from './growth.js';
 import { knownWidth, noteElement, setStale } from './dom.js';
+import { createTermMarks } from './linked.js';
 
 export function createPlotView({ growth, plot }) {
+    const termMarks = createTermMarks(plot);
     let parsed = false;
     // its width is known before anything is drawn: read at the first
     // frame, which lays the page out anyway
@@ -25,6 +27,11 @@ export function createPlotView({ growth, plot }) {
             }
             growth.textContent = growthText(model.terms);
             drawPlot(plot, model.terms, knownWidth(plot));
+            termMarks.refresh();
+        },
+        // a term marked (its colour's number), or null
+        markTerm(term) {
+            termMarks.mark(term);
         },
     };
 }

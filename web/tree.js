@@ -228,11 +228,12 @@ function foldedLayout(root, panelWidth) {
 // Draws the tree into the container, whose width is `width`. `notDrawn`
 // nodes of the whole tree are left out (said below the drawing);
 // onPick(node) is called when a statement is clicked or chosen with the
-// keyboard; `binary` picks the binary tree's shape; onDrawn() once every
+// keyboard; `binary` picks the binary tree's shape; termOf(node) gives an
+// operation's term colour (or null); onDrawn() once every
 // node is drawn (unless another drawing has replaced this one). Returns
 // the drawing's controls: fit(), zoom(factor), reveal(id) brings a node
 // into the panel; null for no tree.
-export function drawTree(container, root, { notDrawn, onPick, binary, width: panelWidth, onDrawn }) {
+export function drawTree(container, root, { notDrawn, onPick, binary, width: panelWidth, onDrawn, termOf = () => null }) {
     container.replaceChildren();
     if (!root) {
         onDrawn();
@@ -275,6 +276,9 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
             // transform each would make the browser keep one for each of
             // thousands of nodes on every frame
             const group = svgElement('g', { 'data-node': node.id, class: `tree-node tree-${node.kind}` });
+            const term = termOf(node);
+            if (term !== null)
+                group.setAttribute('data-term', term);
             if (node.kind !== 'list') {
                 group.setAttribute('tabindex', '0');
                 group.setAttribute('role', 'button');

@@ -3,10 +3,12 @@
 // mark. This view alone writes #tree.
 import { drawTree } from './tree.js';
 import { knownWidth, noteElement, setStale } from './dom.js';
-import { createMarks } from './linked.js';
+import { createMarks, createTermMarks } from './linked.js';
+import { termColour } from './why.js';
 
 export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, { onPick }) {
     const marks = createMarks(panel);
+    const termMarks = createTermMarks(panel);
     let shown = null;     // the model whose tree is drawn
     let tree = null;      // that tree
     let drawing = null;   // its drawing's controls
@@ -30,9 +32,11 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, { onPick
     const draw = (onDrawn) => {
         drawing = drawTree(panel, tree.root, {
             notDrawn: tree.total - tree.nodes.length, onPick, binary: binary.checked, width: knownWidth(panel),
+            termOf: (node) => (tree.powers.has(node) ? termColour(tree.powers.get(node)) : null),
             onDrawn() {
                 showStates();
                 marks.refresh();
+                termMarks.refresh();
                 onDrawn();
             },
         });
@@ -78,6 +82,10 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, { onPick
         // the tree drawn is of an earlier text, and stays until show()
         follows(why) {
             setStale(panel, true, why);
+        },
+        // a term marked (its colour's number), or null
+        markTerm(term) {
+            termMarks.mark(term);
         },
         // marked from another view (a node's id in `model`): into the panel
         // too, unless the mouse is over the panel

@@ -7,7 +7,7 @@
 // handed to onNotes(model, warnings) for the editor. This view alone
 // writes #why.
 import { groupNote, overflowed, termColour, whyGroups } from './why.js';
-import { createMarks } from './linked.js';
+import { createMarks, createTermMarks } from './linked.js';
 import { setStale } from './dom.js';
 
 // The most rows drawn; the rest are counted.
@@ -26,7 +26,6 @@ function rowElement(row) {
     item.dataset.node = String(row.node.id);
     item.dataset.from = String(row.from);
     item.dataset.term = String(termColour(row.power));
-    item.tabIndex = -1;
     item.append(code(row.words), ` (line ${row.line})`);
     for (const loop of row.loops)
         item.append(` × ${loop.count} (`, code(loop.words), `, line ${loop.line})`);
@@ -42,6 +41,7 @@ const termName = (group) => (group.power === 0 ? 'constant' : `n^${group.power}`
 export function createWhyView(section, { onNotes }) {
     const body = section.querySelector('.why-body');
     const marks = createMarks(body);
+    const termMarks = createTermMarks(body);
     let shown = null;     // the model whose sum is shown
     let groups = [];      // its groups, each with its rows' elements
     let figures = new Map();  // an operation's first position -> what it adds, printed
@@ -106,6 +106,7 @@ export function createWhyView(section, { onNotes }) {
             for (const group of groups) {
                 const heading = document.createElement('h3');
                 heading.dataset.term = String(termColour(group.power));
+                heading.dataset.termHover = '';
                 heading.textContent = group.term === null ? `${termName(group)}: not in the total` : `${termName(group)}: ${group.term}`;
                 const list = document.createElement('ul');
                 list.className = 'why-rows';
@@ -129,6 +130,7 @@ export function createWhyView(section, { onNotes }) {
                 parts.push(say(`and ${left.toLocaleString('en')} more operations, not drawn.`));
             body.replaceChildren(...parts);
             marks.refresh();
+            termMarks.refresh();
         },
         // a batch of statements' costs of the model shown (costview.js)
         addCosts(items, model) {
@@ -150,6 +152,10 @@ export function createWhyView(section, { onNotes }) {
         // marked from another view (a node's id in `model`)
         mark(id, model) {
             marks.mark(model === shown ? id : null);
+        },
+        // a term marked (its colour's number), or null
+        markTerm(term) {
+            termMarks.mark(term);
         },
     };
 }

@@ -900,7 +900,10 @@ for (const engine of enginesChosen()) {
                 // underlined at the operations whose figures they are
                 const ops = statementsOf(text).filter((st) => st.kind === 'op' && (kind === 'cancel' || st.parents.length > 0));
                 await page.waitForSelector('#program .cm-lintRange-warning');
-                assert.deepEqual(await rangesOf(page, '.cm-lintRange-warning'), ops.map((st) => [st.from, st.to]), text);
+                // (the text under each underline: a word warned of twice is
+                // drawn in parts)
+                const covered = (ranges) => [...new Set(ranges.flatMap(([from, to]) => Array.from({ length: to - from }, (_, i) => from + i)))].sort((a, b) => a - b);
+                assert.deepEqual(covered(await rangesOf(page, '.cm-lintRange-warning')), covered(ops.map((st) => [st.from, st.to])), text);
             }
         });
 
@@ -957,16 +960,17 @@ for (const engine of enginesChosen()) {
             // what the runs so far cost, as the analyser says
             for (let k = 0; k < 3; k++)
                 await page.click('#exec-next');
-            await page.waitFor(() => document.getElementById('exec-cost').textContent !== '');
-            assert.equal(await page.text('#exec-cost'), 'Cost so far: 1.00, the runs times the costs (1 × OP 1).');
+            await page.waitFor(() => document.getElementById('exec-cost').textContent === 'Cost so far: 1.00, the runs times the costs (1 × OP 1).');
             // a count that is not whole cannot be run, and says so
             await typeProgram(page, example('fractional-count.loop').text);
-            assert.match(await page.text('#exec-note'), /LOOP 2\.5 cannot be run: a loop cannot run 2\.5 times; its body's cost is multiplied by 2\.5/);
+            assert.match(await page.text('#exec-note'), /LOOP 2\.5 cannot be run: a loop cannot run 2\.5 times; its body's cost is multiplied by 2\.5.* Instead, each operation's cost times the counts of the loops around it: OP 2 \(line 3\) × 2\.5; OP 0\.25 \(line 4\) × 2\.5\./);
             assert.equal(await page.evaluate(() => document.getElementById('exec-next').disabled && document.getElementById('exec-last').disabled), true);
             // a run of more steps than are stepped through goes to its end
             await typeProgram(page, example('nested.loop').text);
             await setN(page, 500);
-            assert.match(await page.text('#exec-note'), /252,502 steps, too many to step through/);
+            // each of 500 outer iterations: its entry, 500 entries and runs
+            // inside, one run of OP 4; then the loop of 3's entries and runs
+            assert.match(await page.text('#exec-note'), new RegExp(`${(500 * (1 + 500 * 2 + 1) + 3 * 2).toLocaleString('en')} steps, too many to step through`));
             await page.click('#exec-last');
             await page.waitFor(() => document.getElementById('exec-total').textContent !== '');
             assert.equal(await page.text('#exec-total'), `Time complexity: ${nativeCost(givenN(example('nested.loop').text, 500))}`);
