@@ -56,6 +56,34 @@ export function createKeeper(programNow, sayStanding) {
     };
 }
 
+// Links that open an exercise: a bundled one by its id, or a program of
+// one's own asked about ("what does it cost?"), its text deflated.
+const EXERCISE_KEY = 'exercise';
+const ASK_KEY = 'ask';
+
+export const exerciseLink = (id) => `${base()}#${EXERCISE_KEY}=${encodeURIComponent(id)}`;
+
+export async function askLink(text) {
+    return `${base()}#${ASK_KEY}=${base64url(await deflate(new TextEncoder().encode(text)))}`;
+}
+
+// The exercise that the address holds: {id}, {program} (one of one's
+// own), {failed: why}, or null for an address without one.
+export async function exerciseFromLink() {
+    const hash = location.hash.slice(1);
+    if (hash.startsWith(`${EXERCISE_KEY}=`))
+        return { id: decodeURIComponent(hash.slice(EXERCISE_KEY.length + 1)) };
+    if (!hash.startsWith(`${ASK_KEY}=`))
+        return null;
+    try {
+        const packed = fromBase64url(hash.slice(ASK_KEY.length + 1));
+        const program = new TextDecoder().decode(await inflateAtMost(packed, 3 * MAX_LINK_PROGRAM));
+        return program.length > MAX_LINK_PROGRAM ? { failed: LINK_TOO_LARGE } : { program };
+    } catch (error) {
+        return { failed: error instanceof TooLarge ? LINK_TOO_LARGE : LINK_UNREADABLE };
+    }
+}
+
 // The program that the address holds: {program}, or {failed: why} in
 // words, or null for an address without one.
 export async function programFromLink() {

@@ -17,7 +17,9 @@ import { createCostView } from './costview.js';
 import { createWhyView } from './whyview.js';
 import { createExecView } from './execview.js';
 import { createExamples } from './examples.js';
-import { MAX_LINK_PROGRAM, createKeeper, programFromLink } from './links.js';
+import { MAX_LINK_PROGRAM, askLink, createKeeper, exerciseFromLink, exerciseLink, programFromLink } from './links.js';
+import { createExerciseView } from './exerciseview.js';
+import { EXERCISES, PROGRAM_START } from './exercises.js';
 import { nodeIdAt, termAt } from './linked.js';
 import { fromBase64 } from './bytes.js';
 
@@ -97,7 +99,10 @@ const messages = createMessages($('explain'), editor, {
 const makeWorker = (onMessage, onFailure) => analyserWorker(workerUrl, deflatedModule, onMessage, onFailure);
 const whyView = createWhyView($('why'), { onNotes: (model, warnings) => messages.addWarnings(model, warnings) });
 const costView = createCostView($('cost-line'), editor, makeWorker, {
-    onCosts: (items, model) => whyView.addCosts(items, model),
+    onCosts(items, model) {
+        whyView.addCosts(items, model);
+        exerciseView.addCosts(items, model);
+    },
     onFailure: (words) => status.say(`The costs beside the program could not be worked out: ${words}. The next edit tries again.`),
 });
 const execView = createExecView({
@@ -110,6 +115,44 @@ const execView = createExecView({
     onRan: (ran) => showRan(editor, ran),
     onFailure: (words) => status.say(`The run at a small n could not be costed: ${words}.`),
 });
+// The exercises: a cost exercise's program in the editor with its answers
+// hidden (body's data-quiz) until it is answered or shown; a program
+// exercise starts from an empty program.
+const exerciseView = createExerciseView({
+    list: document.querySelector('#exercises .exercise-list'), panel: $('exercise'), question: $('exercise-question'),
+    answerRow: $('answer-row'), answer: $('answer'), check: $('check'), hint: $('hint'), more: $('hint-more'),
+    reveal: $('exercise-reveal'), close: $('exercise-close'),
+}, EXERCISES, {
+    onOpen(exercise) {
+        if (exercise.kind === 'cost')
+            document.body.dataset.quiz = '';
+        else
+            delete document.body.dataset.quiz;
+        replaceProgram(exercise.kind === 'cost' ? exercise.program : PROGRAM_START);
+        $('exercise').scrollIntoView({ block: 'nearest' });
+    },
+    onReveal: () => delete document.body.dataset.quiz,
+    onClose: () => delete document.body.dataset.quiz,
+    onMarkTerm: (term) => markTermEverywhere(term),
+});
+// Copies a link, saying so, or where the browser does not let the page
+// copy, saying the link.
+async function copyLink(link, what) {
+    try {
+        await navigator.clipboard.writeText(link);
+        status.say(`${what} is copied.`);
+    } catch {
+        status.say(`The browser did not let the page copy: ${what.toLowerCase()} is ${link}`);
+    }
+}
+$('exercise-share').addEventListener('click', () => {
+    const id = document.querySelector('#exercises [aria-current]')?.dataset.exercise;
+    if (id)
+        copyLink(exerciseLink(id), "The exercise's link");
+    else
+        askLink(editorText(editor)).then((link) => copyLink(link, "The exercise's link"));
+});
+$('exercise-make').addEventListener('click', async () => copyLink(await askLink(editorText(editor)), 'A link that asks what the program costs'));
 const keeper = createKeeper(() => editorText(editor), (text) => status.sayStanding(text));
 
 // The statement marked in every view: the one under the mouse or at the
@@ -226,6 +269,7 @@ function finish(done, result, bytes) {
     const verdict = model.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
     status.say(`${where}${verdict} in ${Math.round(performance.now() - done.started)} ms`);
     messages.show(model, mine);
+    exerciseView.show(model);
     if (model.parsed || !mine)
         showRun(editor, mine && model.tree ? model : null);
     requestAnimationFrame(() => setTimeout(async () => {
@@ -341,6 +385,8 @@ $('copy-link').addEventListener('click', async () => {
     }
 });
 window.addEventListener('hashchange', async () => {
+    if (await openLinkedExercise())
+        return;
     const linked = await programFromLink();
     if (linked?.failed)
         status.sayStanding(linked.failed);
@@ -364,6 +410,18 @@ window.loopcost = {
 };
 
 const stored = keeper.stored();
+// An exercise in the address opens in place of the program (a bundled one
+// by its id, or a program asked about); true where one did.
+async function openLinkedExercise() {
+    const linked = await exerciseFromLink();
+    if (linked?.failed)
+        status.sayStanding(linked.failed);
+    else if (linked?.id !== undefined)
+        return exerciseView.open(linked.id);
+    else if (linked?.program !== undefined)
+        exerciseView.ask(linked.program);
+    return linked?.program !== undefined;
+}
 programFromLink().then((linked) => {
     const text = linked?.program ?? stored ?? assets.examples.find((e) => e.name === assets.first)?.text ?? '';
     // the editor first, then the analyser's first run
@@ -373,6 +431,6 @@ programFromLink().then((linked) => {
     requestAnimationFrame(() => setTimeout(() => {
         // the editor holds its first program and has drawn it
         performance.mark('editable');
-        runEditor();
+        openLinkedExercise().then((opened) => opened || runEditor());
     }, 0));
 });

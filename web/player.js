@@ -7,7 +7,7 @@ import { DRAWN_NODES } from './outcome.js';
 import { listingText } from './report.js';
 import { lineOf, statementHead } from './source.js';
 import { createStepper } from './stepper.js';
-import { walkOrder, walkStates } from './walk.js';
+import { walkOrder, walkStates, whyNotNext } from './walk.js';
 import { setStale } from './dom.js';
 import { nodeIdAt } from './linked.js';
 import { wordsNode } from './model.js';
@@ -15,7 +15,9 @@ import { wordsNode } from './model.js';
 export function createPlayer(elements, { onStep }) {
     const { section, listing, first, back, play, next, last, step, speed, predict, said, score, text, tree } = elements;
     const controls = [first, back, play, next, last, step, listing, predict, speed];
-    const walk = { model: null, order: [], k: 0, right: 0, asked: 0, parsed: false };
+    // right: the steps guessed right at the first try, of asked; wrong: the
+    // node clicked wrongly at this step (its id), tries: this step's guesses
+    const walk = { model: null, order: [], k: 0, right: 0, asked: 0, parsed: false, wrong: null, tries: 0 };
 
     // Where a node's words are in the program, where it is the editor's:
     // " (line 3: LOOP n)"; a list node's are its statement's.
@@ -26,8 +28,17 @@ export function createPlayer(elements, { onStep }) {
             return '';
         return ` (line ${lineOf(source.text, span[0])}: ${node.kind === 'list' ? 'the list link of ' : ''}${statementHead(source.text, span[0])})`;
     };
+    const showStates = (node) => {
+        const states = walk.k > 0 ? walkStates(walk.order, walk.model.tree.parents, walk.k) : new Map();
+        const byId = new Map([...states].map(([n, state]) => [String(n.id), state]));
+        if (walk.wrong !== null)
+            byId.set(walk.wrong, 'wrong');
+        onStep(byId, node, walk.model);
+    };
     const showStep = (k) => {
         walk.k = k;
+        walk.wrong = null;
+        walk.tries = 0;
         text.textContent = listingText(walk.order.slice(0, k).map((node) => node.label));
         const total = walk.order.length;
         let node = null;
@@ -37,8 +48,7 @@ export function createPlayer(elements, { onStep }) {
             node = walk.order[k - 1];
             said.textContent = `entry ${k} of ${total}: ${node.label}${whereOf(node)}`;
         }
-        const states = k > 0 ? walkStates(walk.order, walk.model.tree.parents, k) : new Map();
-        onStep(new Map([...states].map(([n, state]) => [String(n.id), state])), node, walk.model);
+        showStates(node);
     };
     const stepper = createStepper({ section, first, back, play, next, last, step, speed }, showStep);
     const setOrder = () => {
@@ -47,29 +57,68 @@ export function createPlayer(elements, { onStep }) {
         stepper.reset(walk.order.length);
     };
     listing.addEventListener('change', setOrder);
-    // Predict: the page says whether the node clicked was the next entry,
-    // then lists it.
+    // Predict: a click on a node, or Enter on one reached with the arrow
+    // keys, guesses the next entry. A right guess lists it; a wrong one is
+    // marked and explained, and the learner tries again. The score counts
+    // the steps guessed right at the first try.
+    const scoreText = () => `${walk.right} of ${walk.asked} right at the first try.`;
     predict.addEventListener('change', () => {
         walk.right = 0;
         walk.asked = 0;
-        score.textContent = predict.checked ? 'Click the node that the listing names next.' : '';
+        walk.wrong = null;
+        score.textContent = predict.checked ? 'Click the node that the listing names next, or move to it with the arrow keys and press Enter.' : '';
+        if (walk.model)
+            showStates(walk.k > 0 ? walk.order[walk.k - 1] : null);
     });
+    const guess = (id) => {
+        if (walk.k === walk.order.length) {
+            score.textContent = `The walk is done: ${scoreText()}`;
+            return;
+        }
+        const expected = walk.order[walk.k];
+        const first = walk.tries === 0;
+        walk.tries++;
+        if (first)
+            walk.asked++;
+        if (String(expected.id) === id) {
+            if (first)
+                walk.right++;
+            stepper.go(walk.k + 1);
+            score.textContent = `Right. ${scoreText()}`;
+            return;
+        }
+        walk.wrong = id;
+        showStates(walk.k > 0 ? walk.order[walk.k - 1] : null);
+        score.textContent = `${whyNotNext(walk.order, walk.k, walk.model.tree.byId.get(id), listing.value)} Try again. ${scoreText()}`;
+    };
     tree.addEventListener('click', (event) => {
         const id = nodeIdAt(event);
         if (!predict.checked || walk.order.length === 0 || id === null)
             return;
         event.stopPropagation();
-        if (walk.k === walk.order.length) {
-            score.textContent = `The walk is done: ${walk.right} of ${walk.asked} right.`;
+        guess(id);
+    }, true);
+    // the arrow keys move along the tree's nodes in inorder (left and
+    // right) and to a node's parent and its first child (up and down)
+    tree.addEventListener('keydown', (event) => {
+        const id = nodeIdAt(event);
+        if (!predict.checked || walk.order.length === 0 || id === null)
             return;
+        const { byId, parents, nodes } = walk.model.tree;
+        const node = byId.get(id);
+        const child = node.kind === 'list' ? node.stmt ?? node.rest : node.body;
+        const moves = {
+            ArrowLeft: nodes[node.id - 1], ArrowRight: nodes[node.id + 1], ArrowUp: parents.get(node), ArrowDown: child,
+        };
+        if (event.key === 'Enter' || event.key === ' ') {
+            event.preventDefault();
+            event.stopPropagation();
+            guess(id);
+        } else if (event.key in moves) {
+            event.preventDefault();
+            event.stopPropagation();
+            tree.querySelector(`[data-node="${moves[event.key]?.id ?? node.id}"]`)?.focus();
         }
-        const expected = walk.order[walk.k];
-        walk.asked++;
-        const right = String(expected.id) === id;
-        if (right)
-            walk.right++;
-        stepper.go(walk.k + 1);
-        score.textContent = `${right ? 'Right' : `Not that one: it was ${expected.label}`}. ${walk.right} of ${walk.asked} right.`;
     }, true);
 
     return {
@@ -91,7 +140,7 @@ export function createPlayer(elements, { onStep }) {
             walk.model = whole ? model : null;
             walk.right = 0;
             walk.asked = 0;
-            score.textContent = '';
+            score.textContent = predict.checked ? 'Click the node that the listing names next, or move to it with the arrow keys and press Enter.' : '';
             for (const control of controls)
                 control.disabled = !whole;
             if (whole) {

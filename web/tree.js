@@ -279,7 +279,10 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
             const term = termOf(node);
             if (term !== null)
                 group.setAttribute('data-term', term);
-            if (node.kind !== 'list') {
+            // a list node is reached by the arrow keys, in predict mode
+            if (node.kind === 'list') {
+                group.setAttribute('tabindex', '-1');
+            } else {
                 group.setAttribute('tabindex', '0');
                 group.setAttribute('role', 'button');
                 group.setAttribute('aria-label', `${node.label}: select its words in the program`);
@@ -360,7 +363,7 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
     // one listener for every statement: the group that was clicked or
     // chosen with Enter or the space bar
     const pick = (event) => {
-        const group = event.target.closest('g[tabindex]');
+        const group = event.target.closest('g[role=button]');
         if (group)
             onPick(byId.get(group.dataset.node).node);
     };
@@ -424,7 +427,7 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
             ArrowLeft: () => pan(PAN_STEP, 0), ArrowRight: () => pan(-PAN_STEP, 0),
             ArrowUp: () => pan(0, PAN_STEP), ArrowDown: () => pan(0, -PAN_STEP),
         };
-        if ((event.key === 'Enter' || event.key === ' ') && event.target.closest('g[tabindex]')) {
+        if ((event.key === 'Enter' || event.key === ' ') && event.target.closest('g[role=button]')) {
             event.preventDefault();
             pick(event);
         } else if (keys[event.key]) {

@@ -17,10 +17,12 @@ import { runModel, statementAt } from '../model.js';
 import { complexityTerms, listingPieces, listingText, parseMessage, printedCost, reportSections } from '../report.js';
 import { explainMessage } from '../explain.js';
 import { costExplanation, costPrograms } from '../costs.js';
-import { walkOrder, walkStates } from '../walk.js';
+import { walkOrder, walkStates, whyNotNext } from '../walk.js';
 import { growthText } from '../growth.js';
 import { TERM_COLOURS, groupNote, whyGroups } from '../why.js';
 import { execEnd, execPlan, execState, execSteps, programAt } from '../exec.js';
+import { judgeTerms, readAnswer } from '../answer.js';
+import { EXERCISES } from '../exercises.js';
 import { readFileSync } from 'node:fs';
 import { addsProgram, givenN, runsAt, source } from './programs.mjs';
 
@@ -337,7 +339,76 @@ describe('the run at a small n', () => {
     });
 });
 
+describe('the exercises', () => {
+    test('each one\'s stored answer is the command\'s line for its program, or its solution\'s line its target', () => {
+        assert.ok(EXERCISES.length >= 12);
+        assert.equal(new Set(EXERCISES.map((e) => e.id)).size, EXERCISES.length, 'ids of their own');
+        for (const e of EXERCISES) {
+            if (e.kind === 'cost')
+                assert.equal(nativeCost(e.program), e.answer, e.id);
+            else
+                assert.equal(nativeCost(e.solution), e.target, e.id);
+        }
+    });
+
+    // what a person might write, judged against a printed line: the powers
+    // whose terms are right and wrong, or null for no polynomial at all
+    const ANSWERS = [
+        ['n^2 + 4.00 * n^1 + 6.00', 'n^2 + 4n + 6', { right: [2, 1, 0], wrong: [] }],
+        ['n^2 + 4.00 * n^1 + 6.00', '4*n + n^2 + 6', { right: [2, 1, 0], wrong: [] }],
+        ['n^2 + 4.00 * n^1 + 6.00', 'n² + 4·n + 6', { right: [2, 1, 0], wrong: [] }],
+        ['n^2 + 4.00 * n^1 + 6.00', 'Time complexity: n^2 + 4.00 * n^1 + 6.00', { right: [2, 1, 0], wrong: [] }],
+        ['n^2 + 4.00 * n^1 + 6.00', '6 + n^2 + 4 n', { right: [2, 1, 0], wrong: [] }],
+        ['n^2 + 4.00 * n^1 + 6.00', 'n^2 + 3n + 6', { right: [2, 0], wrong: [1] }],
+        ['n^2 + 4.00 * n^1 + 6.00', 'n^2 + 4n', { right: [2, 1], wrong: [0] }],
+        ['n^2 + 4.00 * n^1 + 6.00', 'n^3 + n^2 + 4n + 6', { right: [2, 1, 0], wrong: [3] }],
+        ['n^2 + 4.00 * n^1 + 6.00', '2n + 2n + n*n + 6', null],
+        ['1.50 * n^1', '1.5n', { right: [1], wrong: [] }],
+        ['1.50 * n^1', '3/2 n', null],
+        ['1.50 * n^1', '1.5n + 0', { right: [1], wrong: [] }],
+        ['5.63', '5.625', { right: [0], wrong: [] }],
+        ['5.63', '5.62', { right: [], wrong: [0] }],
+        ['-2.00', '−2', { right: [0], wrong: [] }],
+        ['-2.00 * n^2 + 1.00', '1 - 2n^2', { right: [2, 0], wrong: [] }],
+        ['3.00', 'n', { right: [], wrong: [1, 0] }],
+        ['n^3', 'n**3', { right: [3], wrong: [] }],
+        ['n^1', '', null],
+        ['n^1', 'm', null],
+    ];
+    for (const [line, written, expected] of ANSWERS) {
+        test(`"${written}" against ${line}`, () => {
+            const given = readAnswer(written);
+            if (expected === null) {
+                assert.equal(given, null);
+                return;
+            }
+            const terms = judgeTerms(given, line);
+            assert.deepEqual({ right: terms.filter((t) => t.right).map((t) => t.power), wrong: terms.filter((t) => !t.right).map((t) => t.power) }, expected);
+        });
+    }
+});
+
 describe('the walk', () => {
+    test('a guess that is not the next entry is told why, by the listing\'s rule', () => {
+        const { model } = modelOf('BEGIN LOOP n OP 1 END OP 2 END');
+        // inorder: LOOP-Stmt1, OP-Stmt 1.00, Stmtlist, Stmtlist, OP-Stmt 2.00, Stmtlist
+        const [loop, op1, inner, outer, op2, last] = model.tree.nodes;
+        const post = walkOrder(model.tree.root, model.tree.nodes, 'postorder');
+        const cases = [
+            [post, 0, outer, 'postorder', "Not yet: postorder lists a node after everything below it, and this Stmtlist's statement is not listed yet."],
+            [post, 2, outer, 'postorder', "Not yet: postorder lists a node after everything below it, and this Stmtlist's statement is not listed yet."],
+            [post, 3, outer, 'postorder', "Not yet: postorder lists a node after everything below it, and the rest of this Stmtlist's list is not listed yet."],
+            [post, 0, op2, 'postorder', 'Not yet: everything below this OP-Stmt 2.00 is listed, but postorder lists what lies to its left first.'],
+            [post, 1, op1, 'postorder', 'Not that one: this OP-Stmt 1.00 is listed already.'],
+            [post, 1, loop, 'postorder', "Not yet: postorder lists a node after everything below it, and this LOOP-Stmt1's body is not listed yet."],
+            [model.tree.nodes, 0, inner, 'inorder', "Not yet: inorder lists a node after its left subtree, and this Stmtlist's statement is not listed yet."],
+            [model.tree.nodes, 0, last, 'inorder', "Not yet: inorder lists a node after its left subtree, and this Stmtlist's statement is not listed yet."],
+            [model.tree.nodes, 0, op1, 'inorder', 'Not that one: inorder lists a node before its right subtree, and the left of the tree first; a node to the left of this OP-Stmt 1.00 comes next.'],
+        ];
+        for (const [order, k, clicked, listing, said] of cases)
+            assert.equal(whyNotNext(order, k, clicked, listing), said, `${listing} at ${k}, ${clicked.label}`);
+    });
+
     for (const p of typable.slice(0, 8)) {
         test(`${p.name}: at each step the entries listed, the current one and its path`, () => {
             const { model, output } = modelOf(p.text);

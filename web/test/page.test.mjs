@@ -16,6 +16,7 @@ import { join, dirname } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
 import { enginesChosen, missing, openBrowser } from './driver.mjs';
+import { EXERCISES } from '../exercises.js';
 import { runAndWait, sleep } from './run.mjs';
 import {
     addsProgram, diagnosticWord, example, examples, generated, givenN, isTypable, listingEntries, listingPrefix, native,
@@ -164,7 +165,9 @@ async function costMarkers(page) {
                 const onTop = m.contains(document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2));
                 const shown = getComputedStyle(m).visibility === 'visible' && Number(getComputedStyle(m).opacity) > 0;
                 if (inView && whole && onTop && shown)
-                    markers[m.dataset.from] = { cost: m.dataset.cost, adds: m.dataset.adds, times: m.dataset.times, text: m.textContent };
+                    // (only the attributes it has: not every driver gives
+                    // back a key whose value is undefined)
+                    markers[m.dataset.from] = Object.fromEntries(Object.entries({ cost: m.dataset.cost, adds: m.dataset.adds, times: m.dataset.times, text: m.textContent }).filter(([, v]) => v !== undefined));
             }
             if (top >= scroller.scrollHeight)
                 break;
@@ -504,9 +507,9 @@ for (const engine of enginesChosen()) {
             await page.press('Escape');
             for (let i = 0; i < 6; i++)
                 await page.click('#tree-zoom-in');
-            const statements = await page.count('#tree g[tabindex]');
+            const statements = await page.count('#tree g[role=button]');
             for (let i = 0; i < statements; i++) {
-                await page.focus('#tree g[tabindex]', i);
+                await page.focus('#tree g[role=button]', i);
                 const inside = await page.evaluate(() => {
                     const panel = document.querySelector('#tree svg').getBoundingClientRect();
                     const b = document.activeElement.getBoundingClientRect();
@@ -998,6 +1001,100 @@ for (const engine of enginesChosen()) {
             assert.deepEqual(off, [], 'off the screen');
         }, { width: 1280, height: 800 });
 
+        // Puts an answer in the open exercise's box and checks it.
+        const answerWith = async (page, text) => {
+            await page.evaluate((t) => {
+                document.getElementById('answer').value = t;
+            }, text);
+            await page.click('#check');
+        };
+        const shown = (page, selector) => page.evaluate((sel) => {
+            const element = document.querySelector(sel);
+            return element !== null && element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden';
+        }, selector);
+
+        pageTest('the exercises: a cost one hides its answer, judges what a person writes term by term, and a wrong answer\'s hint marks its operations', async (page) => {
+            const listed = await page.evaluate(() => [...document.querySelectorAll('#exercises [data-exercise]')].map((e) => ({
+                id: e.dataset.exercise, kind: e.dataset.kind, solved: e.dataset.solved, target: e.dataset.target ?? null,
+            })));
+            assert.deepEqual(listed, EXERCISES.map((e) => ({ id: e.id, kind: e.kind, solved: 'false', target: e.kind === 'program' ? e.target : null })));
+            const exercise = EXERCISES.find((e) => e.id === 'the-example');
+            await page.evaluate(() => performance.clearMarks('costs-shown'));
+            await runAndWait(page, () => page.click('[data-exercise="the-example"]'));
+            assert.equal(await programText(page), exercise.program);
+            for (const hidden of ['#report', '#why .why-body', '#plot', '#growth', '#program .lc-cost'])
+                assert.equal(await shown(page, hidden), false, `${hidden} hidden`);
+            await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
+            // a wrong answer: its terms judged, the operations of the first
+            // that differs marked, and a row of them as the next hint
+            await answerWith(page, 'n^2 + 3n + 6');
+            assert.equal(await page.text('#hint'), 'n^2: right.\nn^1: yours is not 4.00 * n^1.\nthe constant: right.\nThe operations that make n^1 are marked in the program.\nTry again.');
+            const op4 = statementsOf(exercise.program).find((st) => exercise.program.slice(st.from, st.to) === 'OP 4');
+            assert.deepEqual(await rangesOf(page, '.lc-linked'), [[op4.from, op4.to]]);
+            assert.equal(await page.count('#tree [data-term-lit]'), 1, 'its node in the tree');
+            await page.click('#hint-more');
+            assert.equal(await page.text('#hint'), 'A row of n^1: OP 4 (line 6) × n (LOOP n, line 2) = 4.00 * n^1.');
+            assert.match(await page.text('[data-exercise="the-example"]'), /\(1 try\)$/);
+            // what a person might write, right and wrong
+            for (const [written, said] of [
+                ['n^2 + 4n', /^n\^2: right\.\nn\^1: right\.\nthe constant: yours has none; it should be 6\.00\./],
+                ['n^3 + n^2 + 4n + 6', /^n\^3: yours has one; there is none\./],
+                ['2 n plus 6', /^That does not read as a polynomial in n/],
+                ['4·n + n² + 6', /^Right: the analyser prints Time complexity: n\^2 \+ 4\.00 \* n\^1 \+ 6\.00\.$/],
+            ]) {
+                await answerWith(page, written);
+                assert.match(await page.text('#hint'), said, written);
+            }
+            assert.equal(await page.attribute('[data-exercise="the-example"]', 'data-solved'), 'true');
+            // a program exercise: solved when the analyser's line is the target
+            await runAndWait(page, () => page.click('[data-exercise="write-3n2"]'));
+            assert.equal(await shown(page, '#answer'), false, 'the editor is the answer box');
+            await runAndWait(page, () => page.evaluate(() => window.loopcost.setProgram('BEGIN LOOP n LOOP n OP 2 END END END')));
+            await page.click('#check');
+            assert.match(await page.text('#hint'), /^Your program costs 2\.00 \* n\^2; the target is 3\.00 \* n\^2\.\nn\^2: your program's is not 3\.00 \* n\^2\./);
+            await runAndWait(page, () => page.evaluate(() => window.loopcost.setProgram('BEGIN LOOP n LOOP 3 LOOP n OP 1 END END END END')));
+            assert.equal(await page.attribute('[data-exercise="write-3n2"]', 'data-solved'), 'true');
+            // shown, not solved
+            await runAndWait(page, () => page.click('[data-exercise="negative"]'));
+            await page.click('#exercise-reveal');
+            assert.equal(await page.text('#hint'), 'The answer: Time complexity: 3.00.');
+            assert.equal(await shown(page, '#report'), true, 'the report shown with the answer');
+            assert.equal(await page.attribute('[data-exercise="negative"]', 'data-solved'), 'false');
+            assert.match(await page.text('[data-exercise="negative"]'), /\(answer seen\)$/);
+            // kept over a reload; a link opens an exercise
+            await page.goto(pageUrl);
+            await page.waitForSelector('#report[data-state=done]');
+            assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#exercises [data-solved="true"]')].map((e) => e.dataset.exercise)), ['the-example', 'write-3n2']);
+            await page.goto(`${pageUrl}#exercise=counted`);
+            await page.waitForSelector('#report[data-state=done]');
+            assert.match(await page.text('#exercise-question'), /^A counted loop: what does this program cost\?/);
+            assert.equal(await programText(page), EXERCISES.find((e) => e.id === 'counted').program);
+            assert.equal(await shown(page, '#report'), false);
+            // a program of one's own, asked about by a link: judged by the
+            // analyser's line for it
+            const own = 'BEGIN\n  LOOP 7\n    LOOP n\n      OP 0.5\n    END\n  END\nEND\n';
+            await page.goto(`${pageUrl}#ask=${deflateRawSync(Buffer.from(own)).toString('base64url')}`);
+            await page.waitForSelector('#report[data-state=done]');
+            assert.equal(await programText(page), own);
+            assert.match(await page.text('#exercise-question'), /what does this program cost\?/);
+            await answerWith(page, '3.5n');
+            assert.equal(await page.text('#hint'), `Right: the analyser prints Time complexity: ${nativeCost(own)}.`);
+        });
+
+        pageTest('every exercise is right: its shown answer is the analyser\'s line for its program, its solution solves it', async (page) => {
+            for (const exercise of EXERCISES) {
+                await runAndWait(page, () => page.click(`[data-exercise="${exercise.id}"]`));
+                if (exercise.kind === 'cost') {
+                    await page.click('#exercise-reveal');
+                    assert.equal((await page.text('#report')).split('\n')[0], `Time complexity: ${exercise.answer}`, exercise.id);
+                    assert.equal(await page.text('#hint'), `The answer: Time complexity: ${exercise.answer}.`, exercise.id);
+                } else {
+                    await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), exercise.solution));
+                    assert.equal(await page.attribute(`[data-exercise="${exercise.id}"]`, 'data-solved'), 'true', exercise.id);
+                }
+            }
+        });
+
         pageTest('while the text does not parse, the views keep the last program that parsed, and nothing moves', async (page) => {
             const nested = example('nested.loop');
             await typeProgram(page, nested.text);
@@ -1091,16 +1188,46 @@ for (const engine of enginesChosen()) {
                     assert.equal(await walkText(), listingPrefix(report, listing, middle - 1), `${p.name} ${listing}: ArrowLeft`);
                 }
             }
-            // predict: a right guess and a wrong one, counted
-            await typeProgram(page, 'BEGIN OP 1 OP 2 END');
+        });
+
+        pageTest('predict: a wrong guess is marked and explained and tried again; the keyboard alone plays a whole listing', async (page) => {
+            const nested = example('nested.loop');
+            await typeProgram(page, nested.text);
+            const { nodes, postorder } = treeOf(nested.text);
             await page.select('#walk-listing', 'postorder');
             await page.click('#walk-first');
             await page.setChecked('#walk-predict', true);
-            const first = await page.attribute('#report [data-listing="postorder"]', 'data-node');
-            await page.click(`#tree [data-node="${first}"]`);
-            assert.match(await page.text('#walk-score'), /^Right\. 1 of 1 right/);
-            await page.click(`#tree [data-node="${first}"]`);
-            assert.match(await page.text('#walk-score'), /^Not that one: it was .*\. 1 of 2 right/);
+            const root = postorder[postorder.length - 1];
+            await page.click(`#tree [data-node="${root.id}"]`);
+            assert.equal(await page.attribute(`#tree [data-node="${root.id}"]`, 'data-walk'), 'wrong');
+            assert.equal(await page.text('#walk-score'), "Not yet: postorder lists a node after everything below it, and this Stmtlist's statement is not listed yet. Try again. 0 of 1 right at the first try.");
+            assert.match(await page.text('#walk-said'), /^step 0 of 12/, 'a wrong guess lists nothing');
+            await page.click(`#tree [data-node="${postorder[0].id}"]`);
+            assert.equal(await page.text('#walk-score'), 'Right. 0 of 1 right at the first try.');
+            assert.notEqual(await page.attribute(`#tree [data-node="${root.id}"]`, 'data-walk'), 'wrong', 'the wrong mark goes at the next click');
+            await page.click(`#tree [data-node="${postorder[0].id}"]`);
+            assert.match(await page.text('#walk-score'), /^Not that one: this OP-Stmt 1\.00 is listed already\. Try again\. 0 of 2 right/);
+            // inorder: a node after its left subtree
+            await page.select('#walk-listing', 'inorder');
+            await page.click(`#tree [data-node="${nodes[3].id}"]`);
+            assert.match(await page.text('#walk-score'), /^Not yet: inorder lists a node after its left subtree, and this Stmtlist's statement is not listed yet\./);
+            // the keyboard alone, in postorder: the arrow keys move along
+            // the nodes in inorder, Enter guesses
+            await page.select('#walk-listing', 'postorder');
+            await page.setChecked('#walk-predict', false);
+            await page.setChecked('#walk-predict', true);
+            await page.focus(`#tree [data-node="${nodes[0].id}"]`);
+            let at = 0;
+            for (const next of postorder) {
+                for (; at < next.id; at++)
+                    await page.press('ArrowRight');
+                for (; at > next.id; at--)
+                    await page.press('ArrowLeft');
+                assert.equal(await page.evaluate(() => document.activeElement.dataset.node), String(next.id));
+                await page.press('Enter');
+            }
+            assert.equal(await page.text('#walk-score'), `Right. ${postorder.length} of ${postorder.length} right at the first try.`);
+            assert.equal(await page.text('#walk-text'), listingPrefix(nested.output.toString('utf8'), 'postorder', postorder.length));
         });
 
         pageTest('the growth in words names the highest printed power; each example says what it shows', async (page) => {
@@ -1176,6 +1303,23 @@ for (const engine of enginesChosen()) {
                 ['figures that cancel', async () => {
                     await typeProgram(page, 'BEGIN LOOP n OP 1 END LOOP n OP -1 END END');
                     await page.waitForSelector('#why .why-note[data-kind="cancel"]');
+                }],
+                ['a wrong guess in predict mode', async () => {
+                    await typeProgram(page, nested);
+                    await page.click('#walk-first');
+                    await page.setChecked('#walk-predict', true);
+                    await page.click('#tree [data-node="5"]');
+                    await page.waitForSelector('#tree [data-walk="wrong"]');
+                    await page.setChecked('#walk-predict', false);
+                }],
+                ['a cost exercise with a hint', async () => {
+                    await runAndWait(page, () => page.click('[data-exercise="the-example"]'));
+                    await answerWith(page, 'n^2 + 3n + 6');
+                    await page.click('#hint-more');
+                }],
+                ['a program exercise', async () => {
+                    await runAndWait(page, () => page.click('[data-exercise="write-n"]'));
+                    await page.click('#check');
                 }],
             ];
             const found = [];
