@@ -217,11 +217,13 @@ export function createExerciseView({ list, panel, question, answerRow, answer, c
         drawList();
         onClose();
     });
-    drawList();
-
     return {
-        // the run shown: a program exercise is judged on each
+        // the run shown: a program exercise is judged on each. (The list,
+        // below the fold, is first drawn with the first run, after the
+        // editor is there.)
         show(shown) {
+            if (!list.hasChildNodes())
+                drawList();
             model = shown;
             figures = new Map();
             if (open?.kind === 'program')
