@@ -46,6 +46,10 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
         waiting = then;
         worker.postMessage({ type: 'print', id: asked, programs });
     };
+    // an answer still to come is for what is no longer shown
+    const dropAnswer = () => {
+        asked++;
+    };
     const where = (node) => {
         const [from] = model.spans.get(node);
         return `${statementHead(model.source.text, from)} (line ${lineOf(from)})`;
@@ -75,8 +79,10 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
             cost.textContent = k === 0 ? '' : 'Cost so far: nothing has run.';
         const named = runs ? runs.said.split(' + ') : [];
         const sum = named.length > SAID_RUNS ? `${named.slice(0, SAID_RUNS).join(' + ')} + …` : runs?.said;
-        if (programs.length === 0)
+        if (programs.length === 0) {
+            dropAnswer();
             return;
+        }
         print(programs, (lines) => {
             if (runs)
                 cost.textContent = `Cost so far: ${lines[0] ?? 'no report'}, the runs times the costs (${sum}).`;
@@ -98,6 +104,7 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
     // the plan at the n in the field, from its first step
     const replan = () => {
         stepper.stop();
+        dropAnswer();
         plan = null;
         note.textContent = '';
         cost.textContent = '';

@@ -210,13 +210,16 @@ export function createExerciseView({ list, panel, question, answerRow, answer, c
         onMarkTerm(null);
         onReveal(open);
     });
-    close.addEventListener('click', () => {
+    const closeExercise = () => {
+        if (!open)
+            return;
         open = null;
         panel.hidden = true;
         onMarkTerm(null);
         drawList();
         onClose();
-    });
+    };
+    close.addEventListener('click', closeExercise);
     return {
         // the run shown: a program exercise is judged on each. (The list,
         // below the fold, is first drawn with the first run, after the
@@ -245,6 +248,8 @@ export function createExerciseView({ list, panel, question, answerRow, answer, c
                 openExercise(exercise);
             return exercise !== undefined;
         },
+        // the exercise open, if any, closed: another program comes in
+        close: closeExercise,
         // opens a program of one's own as a cost exercise, its answer the
         // analyser's line for it; its progress is not kept
         ask(program) {

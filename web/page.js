@@ -319,6 +319,7 @@ function editorTextOf(bytes) {
 }
 
 function runFile(file) {
+    exerciseView.close();
     performance.mark('file-chosen');
     status.say(`Reading ${file.name}…`);
     file.arrayBuffer().then((buffer) => {
@@ -339,7 +340,10 @@ function replaceProgram(text) {
 }
 
 createExamples({ menu: $('examples'), about: $('example-about'), reset: $('reset-example') }, assets.examples, {
-    onLoad: replaceProgram,
+    onLoad(text) {
+        exerciseView.close();
+        replaceProgram(text);
+    },
     say: (text) => status.say(text),
 });
 

@@ -1079,6 +1079,12 @@ for (const engine of enginesChosen()) {
             assert.match(await page.text('#exercise-question'), /what does this program cost\?/);
             await answerWith(page, '3.5n');
             assert.equal(await page.text('#hint'), `Right: the analyser prints Time complexity: ${nativeCost(own)}.`);
+            // an example chosen closes the exercise, and shows what it hid
+            await runAndWait(page, () => page.click('[data-exercise="nested"]'));
+            assert.equal(await shown(page, '#report'), false);
+            await runAndWait(page, () => page.select('#examples', 'nested.loop'));
+            assert.equal(await shown(page, '#exercise'), false, 'the exercise closed');
+            assert.equal(await shown(page, '#report'), true, 'the report shown');
         });
 
         pageTest('every exercise is right: its shown answer is the analyser\'s line for its program, its solution solves it', async (page) => {
