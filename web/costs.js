@@ -3,7 +3,7 @@
 // real module; the page shows the complexity line that each prints. The
 // programs are only cut out of the text here; nothing is computed.
 import { wordsFrom } from './source.js';
-import { LOOP_OVER_N } from './report.js';
+import { loopsOverN } from './report.js';
 
 // What is said of a sub-program whose run gave no report.
 export const NO_REPORT = 'no report';
@@ -40,7 +40,7 @@ export function costPrograms(text, spans, enclosing) {
             adds: `BEGIN ${heads.map((h) => `${h.text} `).join('')}${statement}${' END'.repeat(loops.length)} END`,
             body: null, count: null,
             around: heads.map((h) => h.count),
-            power: loops.filter((loop) => loop.label === LOOP_OVER_N).length,
+            power: loopsOverN(node, enclosing),
         };
         if (node.kind === 'loop') {
             const h = headerOf(node);

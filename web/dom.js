@@ -57,3 +57,19 @@ export function setStale(element, stale, why = STALE_NOTE) {
         note?.remove();
     }
 }
+
+// A view's choice as a run's model comes: keepsLast(model) is true where
+// the model did not parse and the view shows one that did, which it keeps,
+// stale; else the view is marked current and shows the model.
+export function staleKeeper(element) {
+    let parsed = false;
+    return (model) => {
+        if (!model.parsed && parsed) {
+            setStale(element, true);
+            return true;
+        }
+        parsed = model.parsed;
+        setStale(element, false);
+        return false;
+    };
+}

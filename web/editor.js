@@ -407,11 +407,6 @@ const tooltipColours = EditorView.theme({
     },
 });
 
-// The editor in `parent`. `onEdit()` after each change of the text,
-// `onCursor(node, span)` when the statement at the main selection may have
-// changed (the run shown's node and its words' span, or nulls), `onRun()`
-// for Ctrl+Enter
-// (Cmd+Enter), `onHover(node or null)` as the mouse moves over the text.
 // Each operation's line tinted in its term's colour (the first operation
 // of a line gives it).
 const termLines = Array.from({ length: TERM_COLOURS }, (_, k) => Decoration.line({ class: 'lc-term-line', attributes: { 'data-term': String(k) } }));
@@ -431,6 +426,11 @@ const termTints = EditorView.decorations.compute([run.field], (state) => {
     return Decoration.set([...lines].map(([line, { power }]) => termLines[termColour(power)].range(line)), true);
 });
 
+// The editor in `parent`. `onEdit()` after each change of the text,
+// `onCursor(node, span)` when the statement at the main selection may have
+// changed (the run shown's node and its words' span, or nulls), `onRun()`
+// for Ctrl+Enter
+// (Cmd+Enter), `onHover(node or null)` as the mouse moves over the text.
 export function createEditor(parent, { label, describedBy, onEdit, onCursor, onRun, onHover }) {
     const view = new EditorView({
         parent,

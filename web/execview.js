@@ -7,8 +7,7 @@
 // writes #exec.
 import { execEnd, execPlan, execState, programAt, ranOf, runsProgram } from './exec.js';
 import { createStepper } from './stepper.js';
-import { whyGroups } from './why.js';
-import { setStale } from './dom.js';
+import { staleKeeper } from './dom.js';
 import { linesOf, statementHead } from './source.js';
 
 // Runs of more steps than this are not stepped through: only their end is
@@ -28,7 +27,6 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
     const controls = [first, back, play, next, step, speed];
     let model = null;     // the model run
     let plan = null;      // its plan at n, null where it cannot be run
-    let parsed = false;
     let lineOf = null;
     let worker = null;
     let asked = 0;        // the id of the last programs sent
@@ -96,6 +94,7 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
         const atEnd = k === Number(plan.steps);
         showState(execState(plan, model.tree.root, k), k, atEnd);
     };
+    const keepsLast = staleKeeper(section);
     const stepper = createStepper({ section, first, back, play, next, last, step, speed }, showStep);
     const disable = (off) => {
         for (const control of controls)
@@ -123,7 +122,7 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
             disable(true);
             last.disabled = true;
             // the multiplication instead, an operation at a time
-            const rows = whyGroups(model).flatMap((group) => group.rows).sort((a, b) => a.from - b.from);
+            const rows = model.why.flatMap((group) => group.rows).sort((a, b) => a.from - b.from);
             const products = rows.map((row) => `${row.words} (line ${row.line})${row.loops.map((loop) => ` × ${loop.count}`).join('')}`);
             note.textContent = `${made.problems.join(' ')} Instead, each operation's cost times the counts of the loops around it: ${products.join('; ')}. The sum by operation gives each product's figure.`;
             return;
@@ -151,12 +150,8 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
         // a model's program, from its start; a program that did not parse
         // leaves the last one, stale
         show(shown) {
-            if (!shown.parsed && parsed) {
-                setStale(section, true);
+            if (keepsLast(shown))
                 return;
-            }
-            parsed = shown.parsed;
-            setStale(section, false);
             stepper.stop();
             const runnable = shown.tree !== null && shown.tree.complete && shown.spans !== null && shown.source.kind === 'editor';
             model = runnable ? shown : null;

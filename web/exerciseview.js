@@ -9,7 +9,7 @@
 // exercise is open (onOpen, onReveal, onClose). This view alone writes
 // #exercises and #exercise.
 import { judgeTerms, printedTerms, readAnswer } from './answer.js';
-import { termColour, whyGroups } from './why.js';
+import { termColour } from './why.js';
 
 const STORAGE_KEY = 'loopcost:exercises';
 const NOT_READ = 'That does not read as a polynomial in n: write it as a person would, such as n^2 + 4n + 6 or 1.5n.';
@@ -119,7 +119,7 @@ export function createExerciseView({ list, panel, question, answerRow, answer, c
             'Try again.',
         ].filter(Boolean);
     };
-    const rowsOf = (power) => whyGroups(model).filter((group) => group.power === power).flatMap((group) => group.rows);
+    const rowsOf = (power) => model.why.filter((group) => group.power === power).flatMap((group) => group.rows);
 
     const checkCost = () => {
         const line = lineOf(open.program);

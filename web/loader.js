@@ -1,8 +1,9 @@
 // Starts the page: its script (the editor's packages and the page's own
 // modules, bundled) is kept deflated, in base64, in an element of its own
 // beside the assets, which makes the file a third of its size; it is
-// inflated here and run as a classic script from a blob, as the worker is. The bytes go through a Response's body, which
-// every engine reads (WebKit reads no Blob in a page's workers).
+// inflated here and run as a classic script from a blob, as the worker is.
+// The bytes go through a Response's body, which every engine reads (WebKit
+// reads no Blob in a page's workers).
 (async () => {
     const packed = Uint8Array.from(atob(document.getElementById('page-script').textContent), (c) => c.charCodeAt(0));
     const stream = new Response(packed).body.pipeThrough(new DecompressionStream('deflate-raw'));

@@ -20,15 +20,19 @@
 //                 whole report whose listings agree with the tree; else null
 //    empty        the editor's text holds no word at all
 //    warnings     [{from, to, text}] in the editor's text
+//    why          the operations grouped under the printed terms of their
+//                 powers of n (why.js), [] where the tree is not whole or
+//                 the words are not known
 //    cost         what the cost worker needs: {text, inorder}, null where
 //                 the costs are not shown}
 import {
-    LOOP_OVER_N, complexityTerms, enclosingLoops, listingPieces, parentsOf, parseMessage, postorderNodes, reportSections, treeFromInorder,
+    complexityTerms, enclosingLoops, listingPieces, loopsOverN, parentsOf, parseMessage, postorderNodes, reportSections, treeFromInorder,
 } from './report.js';
 import { DRAWN_NODES } from './outcome.js';
 import { lineOf, statementSpans, wordsFrom, wordsOf } from './source.js';
 import { explainMessage } from './explain.js';
 import { programWarnings } from './warnings.js';
+import { whyGroups } from './why.js';
 
 // Where a byte offset into the editor's input (its text as UTF-8) lies in
 // the text.
@@ -63,16 +67,7 @@ function messageOf(result, text, input) {
 
 // Each operation's number of loops over n around it.
 function powersOf(nodes, loops) {
-    const powers = new Map();
-    for (const node of nodes) {
-        if (node.kind !== 'op')
-            continue;
-        let power = 0;
-        for (let up = loops.get(node); up; up = loops.get(up))
-            power += up.label === LOOP_OVER_N ? 1 : 0;
-        powers.set(node, power);
-    }
-    return powers;
+    return new Map(nodes.filter((node) => node.kind === 'op').map((node) => [node, loopsOverN(node, loops)]));
 }
 
 // The tree rebuilt from the inorder listing (its first DRAWN_NODES nodes),
@@ -134,7 +129,7 @@ export function runModel(result, source, input) {
     const text = source.kind === 'editor' ? source.text : null;
     const model = {
         source, status: result.status, empty: text !== null && wordsFrom(text, 0, 1).length === 0, report: result.shown, truncated: result.truncated, reportBytes: result.reportBytes,
-        parsed: true, message: null, terms: null, tree: null, noTree: null, spans: null, headers: null, sections: null, warnings: [], cost: null,
+        parsed: true, message: null, terms: null, tree: null, noTree: null, spans: null, headers: null, sections: null, warnings: [], why: [], cost: null,
     };
     if (result.status !== 0) {
         model.message = messageOf(result, text, input);
@@ -161,6 +156,7 @@ export function runModel(result, source, input) {
         // END; OP and its cost): only the words of the tree rebuilt
         model.spans = statementSpans(tree.root, wordsFrom(text, 0, 1 + 3 * tree.nodes.length), headers);
         model.headers = headers;
+        model.why = whyGroups(model);
         if (tree.complete)
             model.warnings = programWarnings(text, headers, textOffset(input, result.offset));
         // every statement's costs, where the report is whole

@@ -8,7 +8,7 @@ import { listingText } from './report.js';
 import { lineOf, statementHead } from './source.js';
 import { createStepper } from './stepper.js';
 import { walkOrder, walkStates, whyNotNext } from './walk.js';
-import { setStale } from './dom.js';
+import { setStale, staleKeeper } from './dom.js';
 import { nodeIdAt } from './linked.js';
 import { wordsNode } from './model.js';
 
@@ -17,7 +17,7 @@ export function createPlayer(elements, { onStep }) {
     const controls = [first, back, play, next, last, step, listing, predict, speed];
     // right: the steps guessed right at the first try, of asked; wrong: the
     // node clicked wrongly at this step (its id), tries: this step's guesses
-    const walk = { model: null, order: [], k: 0, right: 0, asked: 0, parsed: false, wrong: null, tries: 0 };
+    const walk = { model: null, order: [], k: 0, right: 0, asked: 0, wrong: null, tries: 0 };
 
     // Where a node's words are in the program, where it is the editor's:
     // " (line 3: LOOP n)"; a list node's are its statement's.
@@ -50,6 +50,7 @@ export function createPlayer(elements, { onStep }) {
         }
         showStates(node);
     };
+    const keepsLast = staleKeeper(section);
     const stepper = createStepper({ section, first, back, play, next, last, step, speed }, showStep);
     const setOrder = () => {
         const { tree } = walk.model;
@@ -129,12 +130,8 @@ export function createPlayer(elements, { onStep }) {
         // the walk of a model's tree, from its start; a program that did
         // not parse leaves the last walk, stale
         show(model) {
-            if (!model.parsed && walk.parsed) {
-                setStale(section, true);
+            if (keepsLast(model))
                 return;
-            }
-            walk.parsed = model.parsed;
-            setStale(section, false);
             stepper.stop();
             const whole = model.tree !== null && model.tree.complete;
             walk.model = whole ? model : null;

@@ -155,7 +155,6 @@ export function drawPlot(container, terms, width) {
         const swatch = document.createElement('span');
         swatch.className = `swatch ${className}`;
         if (power !== null) {
-            swatch.dataset.term = String(termColour(power));
             item.dataset.term = String(termColour(power));
             item.dataset.termHover = '';
         }

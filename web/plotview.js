@@ -3,23 +3,19 @@
 // view alone writes #growth and #plot.
 import { drawPlot } from './plot.js';
 import { growthText } from './growth.js';
-import { knownWidth, noteElement, setStale } from './dom.js';
+import { knownWidth, noteElement, staleKeeper } from './dom.js';
 import { createTermMarks } from './linked.js';
 
 export function createPlotView({ growth, plot }) {
     const termMarks = createTermMarks(plot);
-    let parsed = false;
+    const keepsLast = staleKeeper(plot);
     // its width is known before anything is drawn: read at the first
     // frame, which lays the page out anyway
     requestAnimationFrame(() => knownWidth(plot));
     return {
         show(model) {
-            if (!model.parsed && parsed) {
-                setStale(plot, true);
+            if (keepsLast(model))
                 return;
-            }
-            parsed = model.parsed;
-            setStale(plot, false);
             if (!model.terms) {
                 growth.textContent = '';
                 plot.replaceChildren(noteElement(`No cost: ${model.noTree}.`));

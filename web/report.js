@@ -226,6 +226,16 @@ export function treeFromInorder(inorder, limit = Infinity) {
     }
 }
 
+// How many loops over n are around a statement (`enclosing`: each
+// statement's innermost enclosing loop): the power of n of what an
+// operation there adds.
+export function loopsOverN(node, enclosing) {
+    let count = 0;
+    for (let up = enclosing.get(node); up; up = enclosing.get(up))
+        count += up.label === LOOP_OVER_N ? 1 : 0;
+    return count;
+}
+
 // Each node's parent in a rebuilt tree, from its nodes.
 export function parentsOf(nodes) {
     const parents = new Map();

@@ -2,8 +2,9 @@
 // answer. A count or cost word that is not wholly a plain decimal number
 // (the reader takes as much of it as forms a number, else 0: "m" is 0,
 // "1,5" is 1), a count or cost read as below zero, and words after the
-// program's final END, which are never read. What a word was read as comes from its node's label, the
-// analyser's own; the words are only classified here, never converted.
+// program's final END, which are never read. What a word was read as comes
+// from its node's label, the analyser's own; the words are only classified
+// here, never converted.
 import { WHITE_SPACE } from './outcome.js';
 import { isPlainNumber, lineOf } from './source.js';
 import { LOOP_OVER_N, labelNumber } from './report.js';
@@ -11,7 +12,8 @@ import { LOOP_OVER_N, labelNumber } from './report.js';
 const NOT_WHITE_SPACE = new RegExp(`[^${WHITE_SPACE}]`);
 
 // The warnings, each {from, to, text} in the text's own offsets. `headers`:
-// for each statement, [node, [start, end)] of its count or cost word; `readUpTo`: where the analyser stopped reading (a text offset).
+// for each statement, [node, [start, end)] of its count or cost word;
+// `readUpTo`: where the analyser stopped reading (a text offset).
 export function programWarnings(text, headers, readUpTo) {
     const warnings = [];
     for (const [node, [from, to]] of headers) {

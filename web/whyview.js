@@ -6,9 +6,9 @@
 // where they do not add up to it. Cancelling and overflowing figures are
 // handed to onNotes(model, warnings) for the editor. This view alone
 // writes #why.
-import { groupNote, overflowed, termColour, whyGroups } from './why.js';
+import { groupNote, overflowed, termColour } from './why.js';
 import { createMarks, createTermMarks } from './linked.js';
-import { setStale } from './dom.js';
+import { staleKeeper } from './dom.js';
 
 // The most rows drawn; the rest are counted.
 const MAX_ROWS = 200;
@@ -42,56 +42,45 @@ export function createWhyView(section, { onNotes }) {
     const body = section.querySelector('.why-body');
     const marks = createMarks(body);
     const termMarks = createTermMarks(body);
+    const keepsLast = staleKeeper(section);
     let shown = null;     // the model whose sum is shown
-    let groups = [];      // its groups, each with its rows' elements
     let figures = new Map();  // an operation's first position -> what it adds, printed
-    let rows = new Map();     // an operation's first position -> its row
-    let parsed = false;
+    // an operation's first position -> {of: its group as shown (see
+    // show), element: its row's, null where it is not drawn}
+    let rows = new Map();
 
     const say = (...parts) => {
         const p = document.createElement('p');
         p.append(...parts);
         return p;
     };
-    // the notes of the groups whose figures are all in
-    const notesOf = () => {
-        const warnings = [];
-        for (const group of groups) {
-            if (group.noted || group.missing > 0)
-                continue;
-            group.noted = true;
-            const note = groupNote(group, group.rows.map((row) => figures.get(row.from)));
-            if (!note)
-                continue;
-            group.noteElement.textContent = note.text;
-            group.noteElement.hidden = false;
-            group.noteElement.dataset.kind = note.kind;
-            if (note.kind !== 'rounding') {
-                // the operations whose own figures overflowed, else all
-                const own = note.kind === 'overflow' ? group.rows.filter((row) => overflowed(figures.get(row.from))) : [];
-                for (const row of own.length > 0 ? own : group.rows)
-                    warnings.push({ from: row.span[0], to: row.span[1], text: `Line ${row.line}: ${row.words} adds ${figures.get(row.from)}. ${note.text}` });
-            }
-        }
-        if (warnings.length > 0)
-            onNotes(shown, warnings);
+    // the note of a group whose figures are all in
+    const noteOf = ({ group, note: element }) => {
+        const note = groupNote(group, group.rows.map((row) => figures.get(row.from)));
+        if (!note)
+            return [];
+        element.textContent = note.text;
+        element.hidden = false;
+        element.dataset.kind = note.kind;
+        if (note.kind === 'rounding')
+            return [];
+        // the operations whose own figures overflowed, else all
+        const own = note.kind === 'overflow' ? group.rows.filter((row) => overflowed(figures.get(row.from))) : [];
+        return (own.length > 0 ? own : group.rows).map((row) => ({
+            from: row.span[0], to: row.span[1], text: `Line ${row.line}: ${row.words} adds ${figures.get(row.from)}. ${note.text}`,
+        }));
     };
 
     return {
         // the sum of a model's program, its figures to come; a program
         // that did not parse leaves the last sum, stale
         show(model) {
-            if (!model.parsed && parsed) {
-                setStale(section, true);
+            if (keepsLast(model))
                 return;
-            }
-            parsed = model.parsed;
-            setStale(section, false);
             shown = model;
             figures = new Map();
-            groups = whyGroups(model);
-            rows = new Map(groups.flatMap((group) => group.rows.map((row) => [row.from, row])));
-            if (groups.length === 0) {
+            rows = new Map();
+            if (model.why.length === 0) {
                 const why = model.source.kind !== 'editor' ? 'it is shown for the program in the editor, not for a file'
                     : !model.tree ? model.noTree
                         : 'the tree is too large to be drawn whole';
@@ -102,30 +91,28 @@ export function createWhyView(section, { onNotes }) {
             const parts = [say('The total ', code(model.terms.map((t) => t.text).join(' + ')),
                 ' is the sum of what each operation adds: its cost times the counts of the loops around it.')];
             let drawn = 0;
-            let left = 0;
-            for (const group of groups) {
+            for (const group of model.why) {
                 const heading = document.createElement('h3');
                 heading.dataset.term = String(termColour(group.power));
                 heading.dataset.termHover = '';
                 heading.textContent = group.term === null ? `${termName(group)}: not in the total` : `${termName(group)}: ${group.term}`;
                 const list = document.createElement('ul');
                 list.className = 'why-rows';
-                group.missing = group.rows.length;
+                // the group as shown: its figures still to come, its note
+                const entry = { group, missing: group.rows.length, note: say() };
                 for (const row of group.rows) {
-                    row.group = group;
-                    if (drawn >= MAX_ROWS) {
-                        left++;
-                        continue;
+                    const element = drawn < MAX_ROWS ? rowElement(row) : null;
+                    rows.set(row.from, { of: entry, element });
+                    if (element) {
+                        list.append(element);
+                        drawn++;
                     }
-                    row.element = rowElement(row);
-                    list.append(row.element);
-                    drawn++;
                 }
-                group.noteElement = say();
-                group.noteElement.className = 'note why-note';
-                group.noteElement.hidden = true;
-                parts.push(heading, list, group.noteElement);
+                entry.note.className = 'note why-note';
+                entry.note.hidden = true;
+                parts.push(heading, list, entry.note);
             }
+            const left = rows.size - drawn;
             if (left > 0)
                 parts.push(say(`and ${left.toLocaleString('en')} more operations, not drawn.`));
             body.replaceChildren(...parts);
@@ -136,18 +123,21 @@ export function createWhyView(section, { onNotes }) {
         addCosts(items, model) {
             if (model !== shown)
                 return;
+            const warnings = [];
             for (const item of items) {
-                const row = rows.get(item.from);
-                if (item.kind !== 'op' || !row || figures.has(item.from))
+                const shownRow = rows.get(item.from);
+                if (item.kind !== 'op' || !shownRow || figures.has(item.from))
                     continue;
                 figures.set(item.from, item.adds);
-                row.group.missing--;
-                if (row.element) {
-                    row.element.dataset.adds = item.adds;
-                    row.element.querySelector('.why-figure').textContent = ` = ${item.adds}`;
+                if (shownRow.element) {
+                    shownRow.element.dataset.adds = item.adds;
+                    shownRow.element.querySelector('.why-figure').textContent = ` = ${item.adds}`;
                 }
+                if (--shownRow.of.missing === 0)
+                    warnings.push(...noteOf(shownRow.of));
             }
-            notesOf();
+            if (warnings.length > 0)
+                onNotes(shown, warnings);
         },
         // marked from another view (a node's id in `model`)
         mark(id, model) {
