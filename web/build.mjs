@@ -69,8 +69,8 @@ function licences(packages) {
     return [...byText].map(([text, names]) => `${names.join('\n')}\n\n${text}`).join('\n\n----\n\n');
 }
 
-const page = await bundle('page.js');
-const worker = await bundle('worker.js');
+const page = await bundle('page/page.js');
+const worker = await bundle('workers/worker.js');
 const packages = packagesOf(page.inputs);
 // one copy of the editor's state in the bundle: two would not know each
 // other's extensions
@@ -109,12 +109,12 @@ const assets = {
 };
 // inside a script element, "<" must not start "</script" or "<!--"
 const assetsJson = JSON.stringify(assets).replace(/</g, '\\u003c');
-const loader = (await esbuild.transform(readFileSync(join(here, 'loader.js'), 'utf8'), { minify: true, target: 'es2022' })).code;
+const loader = (await esbuild.transform(readFileSync(join(here, 'page', 'loader.js'), 'utf8'), { minify: true, target: 'es2022' })).code;
 const script = `/* The packages bundled in the page's script and their licences:\n\n${notices}\n*/\n${loader}`;
 if (/<\/script|<!--/i.test(script))
     throw new Error('the loader holds "</script" or "<!--"');
-const style = (await esbuild.transform(readFileSync(join(here, 'style.css'), 'utf8'), { loader: 'css', minify: true })).code;
-const html = readFileSync(join(here, 'page.html'), 'utf8')
+const style = (await esbuild.transform(readFileSync(join(here, 'page', 'style.css'), 'utf8'), { loader: 'css', minify: true })).code;
+const html = readFileSync(join(here, 'page', 'page.html'), 'utf8')
     .replace('/*STYLE*/', () => style)
     .replace('/*ASSETS*/', () => assetsJson)
     .replace('/*PAGE_SCRIPT*/', () => pageScript)

@@ -80,7 +80,7 @@ async function bareEditorPage() {
     const { outputFiles: [script] } = await esbuild.build({
         entryPoints: [join(here, 'bare.js')], bundle: true, format: 'iife', minify: true, write: false, logLevel: 'warning',
     });
-    const style = readFileSync(join(here, '../style.css'), 'utf8');
+    const style = readFileSync(join(here, '../page/style.css'), 'utf8');
     const first = readFileSync(join(here, '../../examples/nested.loop'), 'utf8');
     const file = join(work, 'bare.html');
     writeFileSync(file, `<!doctype html><meta charset="utf-8"><style>${style}</style><main><div id="program"></div></main>` +

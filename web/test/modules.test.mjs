@@ -12,17 +12,17 @@ import {
     diagnosticWord, example, examples, generated, isTypable, listingEntries, native, nativeCost, nativeOffset, programs,
     statementsOf, treeOf,
 } from './programs.mjs';
-import { describeRun } from '../outcome.js';
-import { runModel, statementAt } from '../model.js';
-import { complexityTerms, listingPieces, listingText, parseMessage, printedCost, reportSections } from '../report.js';
-import { explainMessage } from '../explain.js';
-import { costExplanation, costPrograms } from '../costs.js';
-import { walkOrder, walkStates, whyNotNext } from '../walk.js';
-import { growthText } from '../growth.js';
-import { TERM_COLOURS, groupNote, whyGroups } from '../why.js';
-import { execEnd, execPlan, execState, execSteps, programAt } from '../exec.js';
-import { judgeTerms, readAnswer } from '../answer.js';
-import { EXERCISES } from '../exercises.js';
+import { describeRun } from '../run/outcome.js';
+import { runModel, statementAt } from '../run/model.js';
+import { complexityTerms, listingPieces, listingText, parseMessage, printedCost, reportSections } from '../run/report.js';
+import { explainMessage } from '../run/explain.js';
+import { costExplanation, costPrograms } from '../run/costs.js';
+import { walkOrder, walkStates, whyNotNext } from '../run/walk.js';
+import { growthText } from '../run/growth.js';
+import { TERM_COLOURS, groupNote, whyGroups } from '../run/why.js';
+import { execEnd, execPlan, execState, execSteps, programAt } from '../run/exec.js';
+import { judgeTerms, readAnswer } from '../run/answer.js';
+import { EXERCISES } from '../run/exercises.js';
 import { readFileSync } from 'node:fs';
 import { addsProgram, givenN, runsAt, source } from './programs.mjs';
 
@@ -283,7 +283,7 @@ describe('the sum by operation', () => {
     });
 
     test('every term colour has its rule in the page\'s style', () => {
-        const style = readFileSync(join(source, 'web/style.css'), 'utf8');
+        const style = readFileSync(join(source, 'web/page/style.css'), 'utf8');
         const rules = [...style.matchAll(/\[data-term="(\d+)"\] \{ --term: var\(--series-(\d+)\); \}/g)].map((m) => [Number(m[1]), Number(m[2])]);
         assert.deepEqual(rules, Array.from({ length: TERM_COLOURS }, (_, k) => [k, k]));
     });

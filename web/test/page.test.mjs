@@ -16,7 +16,7 @@ import { join, dirname } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
 import { enginesChosen, missing, openBrowser } from './driver.mjs';
-import { EXERCISES } from '../exercises.js';
+import { EXERCISES } from '../run/exercises.js';
 import { runAndWait, sleep } from './run.mjs';
 import {
     addsProgram, diagnosticWord, example, examples, generated, givenN, isTypable, listingEntries, listingPrefix, native,

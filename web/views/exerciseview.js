@@ -8,8 +8,8 @@
 // The page opens an exercise's program and hides the answers while a cost
 // exercise is open (onOpen, onReveal, onClose). This view alone writes
 // #exercises and #exercise.
-import { judgeTerms, printedTerms, readAnswer } from './answer.js';
-import { termColour } from './why.js';
+import { judgeTerms, printedTerms, readAnswer } from '../run/answer.js';
+import { termColour } from '../run/why.js';
 
 const STORAGE_KEY = 'loopcost:exercises';
 const NOT_READ = 'That does not read as a polynomial in n: write it as a person would, such as n^2 + 4n + 6 or 1.5n.';

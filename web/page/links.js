@@ -2,7 +2,7 @@
 // in local storage, for a reload or a closed tab; and read back from an
 // address. A link holds a program of at most MAX_LINK_PROGRAM characters;
 // past that it is not read further.
-import { TooLarge, base64url, deflate, fromBase64url, inflateAtMost } from './bytes.js';
+import { TooLarge, base64url, deflate, fromBase64url, inflateAtMost } from '../workers/bytes.js';
 
 export const MAX_LINK_PROGRAM = 32 * 1024;
 // A link holds the program compressed under this key; links made with the

@@ -4,24 +4,24 @@
 // elements: the report, the tree, the player, the plot, the costs beside
 // the program, the messages under it and the status line. Nothing from a
 // program, a file or a link is ever taken as markup.
-import { createEditor, editorSelection, editorText, loadText, markLinked, markTerm, replaceText, selectRange, showRan, showRun } from './editor.js';
-import { runModel } from './model.js';
-import { analyserWorker, createRunner } from './runner.js';
-import { createStatus } from './status.js';
-import { createReportView } from './reportview.js';
-import { createTreeView } from './treeview.js';
-import { createPlayer } from './player.js';
-import { createPlotView } from './plotview.js';
-import { createMessages } from './messages.js';
-import { createCostView } from './costview.js';
-import { createWhyView } from './whyview.js';
-import { createExecView } from './execview.js';
-import { createExamples } from './examples.js';
+import { createEditor, editorSelection, editorText, loadText, markLinked, markTerm, replaceText, selectRange, showRan, showRun } from '../editor/editor.js';
+import { runModel } from '../run/model.js';
+import { analyserWorker, createRunner } from '../workers/runner.js';
+import { createStatus } from '../views/status.js';
+import { createReportView } from '../views/reportview.js';
+import { createTreeView } from '../views/treeview.js';
+import { createPlayer } from '../views/player.js';
+import { createPlotView } from '../views/plotview.js';
+import { createMessages } from '../views/messages.js';
+import { createCostView } from '../views/costview.js';
+import { createWhyView } from '../views/whyview.js';
+import { createExecView } from '../views/execview.js';
+import { createExamples } from '../views/examples.js';
 import { MAX_LINK_PROGRAM, askLink, createKeeper, exerciseFromLink, exerciseLink, programFromLink } from './links.js';
-import { createExerciseView } from './exerciseview.js';
-import { EXERCISES, PROGRAM_START } from './exercises.js';
-import { nodeIdAt, termAt } from './linked.js';
-import { fromBase64 } from './bytes.js';
+import { createExerciseView } from '../views/exerciseview.js';
+import { EXERCISES, PROGRAM_START } from '../run/exercises.js';
+import { nodeIdAt, termAt } from '../views/linked.js';
+import { fromBase64 } from '../workers/bytes.js';
 
 const DEBOUNCE_MS = 150;
 // A tree of more nodes than this, and its walk, are drawn once typing

@@ -3,7 +3,7 @@
 // run is of its text, underlined at their words. An empty program is not
 // an error to a learner: it gets a way to start, the bundled example
 // (onStart) or the reference, instead. This view alone writes #explain.
-import { showDiagnostics } from './editor.js';
+import { showDiagnostics } from '../editor/editor.js';
 
 // The most warnings said at once; the rest are counted.
 const SHOWN_WARNINGS = 5;

@@ -3,14 +3,14 @@
 // hands the nodes' states and the entry's node to onStep(states, node,
 // model), for the tree and the other views to show. Predict mode takes a click on a
 // tree's node as a guess at the next entry. This view alone writes #walk.
-import { DRAWN_NODES } from './outcome.js';
-import { listingText } from './report.js';
-import { lineOf, statementHead } from './source.js';
+import { DRAWN_NODES } from '../run/outcome.js';
+import { listingText } from '../run/report.js';
+import { lineOf, statementHead } from '../run/source.js';
 import { createStepper } from './stepper.js';
-import { walkOrder, walkStates, whyNotNext } from './walk.js';
+import { walkOrder, walkStates, whyNotNext } from '../run/walk.js';
 import { setStale, staleKeeper } from './dom.js';
 import { nodeIdAt } from './linked.js';
-import { wordsNode } from './model.js';
+import { wordsNode } from '../run/model.js';
 
 export function createPlayer(elements, { onStep }) {
     const { section, listing, first, back, play, next, last, step, speed, predict, said, score, text, tree } = elements;

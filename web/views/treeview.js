@@ -4,7 +4,7 @@
 import { drawTree } from './tree.js';
 import { knownWidth, noteElement, setStale } from './dom.js';
 import { createMarks, createTermMarks } from './linked.js';
-import { termColour } from './why.js';
+import { termColour } from '../run/why.js';
 
 export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, { onPick }) {
     const marks = createMarks(panel);

@@ -5,10 +5,10 @@
 // so far cost, and at the end what the program costs at that n, are the
 // analyser's, from a worker of its own (makeWorker). This view alone
 // writes #exec.
-import { execEnd, execPlan, execState, programAt, ranOf, runsProgram } from './exec.js';
+import { execEnd, execPlan, execState, programAt, ranOf, runsProgram } from '../run/exec.js';
 import { createStepper } from './stepper.js';
 import { staleKeeper } from './dom.js';
-import { linesOf, statementHead } from './source.js';
+import { linesOf, statementHead } from '../run/source.js';
 
 // Runs of more steps than this are not stepped through: only their end is
 // shown.

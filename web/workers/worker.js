@@ -26,10 +26,10 @@
 //   {type: 'failed', id, stage, error}  nothing more comes for that id;
 //       stage 'unpack', 'compile' or 'run', id null where no message is known
 import { runLoopcost } from './wasi.js';
-import { describeRun } from './outcome.js';
-import { enclosingLoops, labelNumber, printedCost, treeFromInorder } from './report.js';
-import { NO_REPORT, costExplanation, costPrograms } from './costs.js';
-import { statementSpans, wordsOf } from './source.js';
+import { describeRun } from '../run/outcome.js';
+import { enclosingLoops, labelNumber, printedCost, treeFromInorder } from '../run/report.js';
+import { NO_REPORT, costExplanation, costPrograms } from '../run/costs.js';
+import { statementSpans, wordsOf } from '../run/source.js';
 import { inflate } from './bytes.js';
 
 // Progress is told at most this often (bytes read between two notes).

@@ -2,7 +2,7 @@
 // terms. A program that did not parse leaves the last ones, stale. This
 // view alone writes #growth and #plot.
 import { drawPlot } from './plot.js';
-import { growthText } from './growth.js';
+import { growthText } from '../run/growth.js';
 import { knownWidth, noteElement, staleKeeper } from './dom.js';
 import { createTermMarks } from './linked.js';
 

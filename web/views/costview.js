@@ -6,7 +6,7 @@
 // cost of the statement at the cursor, and why, is said below the editor.
 // Each batch goes to onCosts(items, model) too. This view alone writes
 // #cost-line.
-import { costAt, showCosts, visibleRanges } from './editor.js';
+import { costAt, showCosts, visibleRanges } from '../editor/editor.js';
 
 export function createCostView(line, editor, makeWorker, { onCosts, onFailure }) {
     let worker = null;

@@ -1,7 +1,7 @@
 // The cost polynomial against n from 1 to 10^6 on log-log axes: the total
 // and each term, so that one sees where the leading term takes over.
 import { noteElement, svgElement } from './dom.js';
-import { termColour } from './why.js';
+import { termColour } from '../run/why.js';
 
 const WIDTH = 560;
 const HEIGHT = 300;

@@ -15,10 +15,10 @@ import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirro
 import { indentOnInput, indentService, indentUnit } from '@codemirror/language';
 import { search, searchKeymap } from '@codemirror/search';
 import { diagnosticCount, lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
-import { WHITE_SPACE } from './outcome.js';
-import { wordClass } from './source.js';
-import { statementAt, wordsNode } from './model.js';
-import { TERM_COLOURS, termColour } from './why.js';
+import { WHITE_SPACE } from '../run/outcome.js';
+import { wordClass } from '../run/source.js';
+import { statementAt, wordsNode } from '../run/model.js';
+import { TERM_COLOURS, termColour } from '../run/why.js';
 
 // Each word's colour, by its class: only the visible lines are decorated.
 const wordMarks = new Map(['keyword', 'n', 'number', 'not-number'].map((name) => [

@@ -6,7 +6,7 @@
 // where they do not add up to it. Cancelling and overflowing figures are
 // handed to onNotes(model, warnings) for the editor. This view alone
 // writes #why.
-import { groupNote, overflowed, termColour } from './why.js';
+import { groupNote, overflowed, termColour } from '../run/why.js';
 import { createMarks, createTermMarks } from './linked.js';
 import { staleKeeper } from './dom.js';
 
