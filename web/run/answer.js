@@ -4,7 +4,6 @@
 // against the analyser's printed line. Only the answer is read here; the
 // costs are the analyser's.
 import { complexityTerms } from './report.js';
-import { hundredths } from './growth.js';
 
 const SUPERSCRIPTS = '⁰¹²³⁴⁵⁶⁷⁸⁹';
 const LEAD = /^\s*(time\s+complexity\s*:)?/i;
@@ -58,7 +57,7 @@ export function printedTerms(line) {
     for (const term of complexityTerms(line)) {
         if (!Number.isFinite(term.coef))
             return null;
-        const value = hundredths(term);
+        const value = term.hundredths;
         if (value !== 0n)
             terms.set(term.power, value);
     }

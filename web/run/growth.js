@@ -1,31 +1,39 @@
 // How the cost grows, in words, read off the printed terms: nothing here
 // computes a cost.
-
-// A printed term's coefficient in hundredths, exactly: "4.00" is 400n,
-// "-2.50" is -250n; a coefficient shown as an implicit 1 is 100n. (Not for
-// a term that overflowed.)
-export function hundredths(term) {
-    const m = /^(-?)(\d+)\.(\d\d)$/.exec(term.text.split(' * ')[0]);
-    if (!m)
-        return 100n;
-    const magnitude = BigInt(m[2]) * 100n + BigInt(m[3]);
-    return m[1] ? -magnitude : magnitude;
-}
+import { powerName } from './report.js';
 
 const abs = (v) => (v < 0n ? -v : v);
 
+// The largest whole r with r^k <= v (v >= 0, k >= 1), exactly: a binary
+// search over the bits of v, so at most as many steps as v has bits.
+export function integerRoot(v, k) {
+    let low = 0n;
+    let high = 1n << BigInt(Math.ceil(v.toString(2).length / k));
+    // r^k <= v < high^k
+    while (high - low > 1n) {
+        const mid = (low + high) >> 1n;
+        if (mid ** BigInt(k) <= v)
+            low = mid;
+        else
+            high = mid;
+    }
+    return low;
+}
+
 // The first whole n >= 1 from which the top term is strictly larger than
-// each other term at every n on (it grows faster, so once larger it stays
-// so), by the printed coefficients, exactly.
+// each other term at every n on, by the printed coefficients, exactly:
+// c * n^d > a holds from the n whose d-th power first passes a / c (whole
+// powers pass a / c exactly where they pass its floor), and stays true
+// since the top term grows faster.
 function firstWholeN(top, others) {
-    const c = hundredths(top);
-    const larger = (n) => others.every((t) => c * BigInt(n) ** BigInt(top.power) > abs(hundredths(t)) * BigInt(n) ** BigInt(t.power));
-    // an estimate from below, then up to the first n where it holds
-    const estimate = Math.max(1, ...others.map((t) => Math.floor((Math.abs(t.coef) / top.coef) ** (1 / (top.power - t.power)))));
-    let n = Math.max(1, estimate - 1);
-    while (!larger(n))
-        n++;
-    return n;
+    const c = top.hundredths;
+    let from = 1n;
+    for (const t of others) {
+        const beyond = integerRoot(abs(t.hundredths) / c, top.power - t.power) + 1n;
+        if (beyond > from)
+            from = beyond;
+    }
+    return from;
 }
 
 // The shape of the growth (terms: complexityTerms', highest power first):
@@ -40,7 +48,7 @@ export function growthText(terms) {
     const top = printed[0];
     if (!top || top.power === 0)
         return 'Does not grow with n: the cost is a constant.';
-    const grows = `Grows like n^${top.power}`;
+    const grows = `Grows like ${powerName(top.power)}`;
     if (top.coef < 0)
         return `${grows}, below zero: its leading term ${top.text} is negative.`;
     if (printed.length === 1)

@@ -87,8 +87,14 @@ export function reportSections(text) {
     };
 }
 
-// What starts the complexity line.
-const COMPLEXITY_LEAD = 'Time complexity: ';
+// The complexity line's grammar: its lead, then the terms from the highest
+// power down, joined by TERM_JOIN; a term is "c * n^p", "n^p" (a
+// coefficient of 1) or the constant "c", each coefficient with two
+// decimals, or inf, -inf or nan where it overflowed.
+export const COMPLEXITY_LEAD = 'Time complexity: ';
+const TERM_JOIN = ' + ';
+const POWER_TERM = /^(?:(\S+) \* )?n\^(\d+)$/;
+const TWO_DECIMALS = /^(-?)(\d+)\.(\d\d)$/;
 
 // The complexity line's polynomial, without its lead, from a run's status
 // and report; null for a run without a report.
@@ -97,18 +103,48 @@ export function printedCost(status, text) {
     return line !== null && line.startsWith(COMPLEXITY_LEAD) ? line.slice(COMPLEXITY_LEAD.length) : null;
 }
 
-// "Time complexity: 2.00 * n^1 + 3.00" as terms {power, coef, text},
-// highest power first; a coefficient shown as an implicit 1 is 1; `text`
-// is the term as printed.
+// "Time complexity: 2.00 * n^1 + 3.00" (or the polynomial alone) as terms
+// {power, coef, text, hundredths}, highest power first; a coefficient
+// shown as an implicit 1 is 1; `text` is the term as printed;
+// `hundredths` its coefficient exactly, as a BigInt ("4.00" is 400n), null
+// where it overflowed.
 export function complexityTerms(line) {
     const body = line.startsWith(COMPLEXITY_LEAD) ? line.slice(COMPLEXITY_LEAD.length) : line;
-    return body.split(' + ').map((term) => {
-        const m = /^(?:(\S+) \* )?n\^(\d+)$/.exec(term);
-        if (m)
-            return { power: Number(m[2]), coef: m[1] === undefined ? 1 : Number(m[1]), text: term };
-        return { power: 0, coef: Number(term), text: term };
+    return body.split(TERM_JOIN).map((text) => {
+        const m = POWER_TERM.exec(text);
+        const coefficient = m ? m[1] : text;
+        const power = m ? Number(m[2]) : 0;
+        return { power, coef: coefficient === undefined ? 1 : Number(coefficient), text, hundredths: hundredthsOf(coefficient) };
     });
 }
+
+// A printed coefficient in hundredths: "4.00" is 400n, "-2.50" is -250n,
+// an implicit 1 is 100n; null for inf, -inf or nan.
+function hundredthsOf(coefficient) {
+    if (coefficient === undefined)
+        return 100n;
+    const m = TWO_DECIMALS.exec(coefficient);
+    if (!m)
+        return null;
+    const magnitude = BigInt(m[2]) * 100n + BigInt(m[3]);
+    return m[1] ? -magnitude : magnitude;
+}
+
+// Hundredths as printed: 1234n is "12.34", -5n is "-0.05".
+export function printedHundredths(value) {
+    const sign = value < 0n ? '-' : '';
+    const magnitude = value < 0n ? -value : value;
+    return `${sign}${magnitude / 100n}.${String(magnitude % 100n).padStart(2, '0')}`;
+}
+
+// A power of n as the line names it: "n^2", and "constant" for the power 0.
+export const powerName = (power) => (power === 0 ? 'constant' : `n^${power}`);
+
+// Terms (complexityTerms') joined back into the polynomial they came from.
+export const polynomialText = (terms) => terms.map((t) => t.text).join(TERM_JOIN);
+
+// The whole line of a polynomial.
+export const complexityText = (polynomial) => `${COMPLEXITY_LEAD}${polynomial}`;
 
 // The runs that end without a report, by their message: a syntax error
 // that a check found ((1) the program's start, (2) its end, (4) a loop's

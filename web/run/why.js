@@ -5,9 +5,8 @@
 // (costs.js), the total the run's. Here the figures are only grouped, and
 // the printed ones added up in hundredths to say whether they add up to
 // the printed term.
-import { LOOP_OVER_N, complexityTerms } from './report.js';
+import { LOOP_OVER_N, complexityTerms, powerName, printedHundredths } from './report.js';
 import { linesOf, statementHead } from './source.js';
-import { hundredths } from './growth.js';
 import { NO_REPORT } from './costs.js';
 
 // The colours of the terms, by power of n, repeating.
@@ -59,7 +58,7 @@ function coefficientOf(figure, power) {
         return null;
     const terms = complexityTerms(figure);
     const term = terms.find((t) => t.power === power);
-    return term ? hundredths(term) : 0n;
+    return term ? term.hundredths : 0n;
 }
 
 // Whether a printed figure overflowed single precision (inf, -inf, nan).
@@ -67,18 +66,11 @@ export function overflowed(figure) {
     return complexityTerms(figure).some((t) => !Number.isFinite(t.coef));
 }
 
-// Hundredths as printed: 1234n is "12.34".
-export function printedHundredths(value) {
-    const sign = value < 0n ? '-' : '';
-    const magnitude = value < 0n ? -value : value;
-    return `${sign}${magnitude / 100n}.${String(magnitude % 100n).padStart(2, '0')}`;
-}
-
 // What a group's figures, once all are in (figures: the printed line of
 // each row, in order), say of its term: null where they add up to it,
 // else {kind, text} with kind 'overflow', 'cancel' or 'rounding'.
 export function groupNote(group, figures) {
-    const name = group.power === 0 ? 'constant' : `n^${group.power}`;
+    const name = powerName(group.power);
     const coefficients = figures.map((figure) => coefficientOf(figure, group.power));
     const term = group.term === null ? 0n : coefficientOf(group.term, group.power);
     if (term === null || coefficients.includes(null)) {

@@ -19,6 +19,7 @@ import { explainMessage } from '../run/explain.js';
 import { costExplanation, costPrograms } from '../run/costs.js';
 import { walkOrder, walkStates, whyNotNext } from '../run/walk.js';
 import { growthText } from '../run/growth.js';
+import { SAMPLES, plotSeries, readOutAt } from '../run/plotdata.js';
 import { TERM_COLOURS, groupNote, whyGroups } from '../run/why.js';
 import { execEnd, execPlan, execState, execSteps, programAt } from '../run/exec.js';
 import { judgeTerms, readAnswer } from '../run/answer.js';
@@ -448,8 +449,68 @@ describe('the growth line', () => {
         ['Time complexity: 3.00 * n^1', /^Grows like n\^1: it is one term, 3.00 \* n\^1\./],
         ['Time complexity: -2.00 * n^2 + 1.00', /^Grows like n\^2, below zero: its leading term -2.00 \* n\^2 is negative\./],
         ['Time complexity: 0.50 * n^1 + 8.00', /from n = 17 on/],
+        // ties past 2^53, where a float's n + 1 is n
+        ['Time complexity: n^1 + 10000000272564224.00', /from n = 10,000,000,272,564,225 on/],
+        ['Time complexity: n^2 + 10000000272564224.00', /from n = 100,000,002 on/],
+        ['Time complexity: 0.01 * n^19 + 340282346638528860000000000000000000000.00 * n^18', /from n = 34,028,234,663,852,886,000,000,000,000,000,000,000,001 on/],
+        ['Time complexity: 0.01 * n^19 + 340282346638528860000000000000000000000.00', /from n = 136 on/],
+        ['Time complexity: 340282346638528860000000000000000000000.00 * n^2 + 340282346638528860000000000000000000000.00 * n^1', /from n = 2 on/],
+        ['Time complexity: 0.01 * n^1 + 0.01', /from n = 2 on/],
     ];
     for (const [line, expected] of GROWTH) {
         test(line, () => assert.match(growthText(complexityTerms(line)), expected));
+    }
+});
+
+// Numbers from zero to past the top of single precision, as a learner may
+// type them: each module that reads a run's figures must answer each call
+// within EXTREME_CPU_MS of processor time, whatever the figures are.
+describe('figures across single precision', () => {
+    const EXTREME_CPU_MS = 50;
+    const NUMBERS = ['0', '1e-45', '1.4e-40', '0.005', '16777216', '16777217', '9007199254740993', '10000000000000000',
+        '1e21', '340282346638528860000000000000000000000', '3.4e38', '1e39', '-3.4e38', '-1e-45'];
+    // programs of one or two statements around such numbers, nested up to
+    // three deep, with the loops over n around them
+    const programs = [];
+    for (const a of NUMBERS) {
+        programs.push(`BEGIN LOOP n OP 1 END OP ${a} END`);
+        programs.push(`BEGIN LOOP n LOOP n OP ${a} END END LOOP n OP ${a} END OP 1 END`);
+        programs.push(`BEGIN LOOP ${a} LOOP n OP ${a} END END OP ${a} END`);
+        programs.push(`BEGIN LOOP n LOOP n LOOP n OP 0.01 END END END LOOP ${a} OP 1 END END`);
+    }
+    const cpu = (call) => {
+        const before = process.cpuUsage();
+        const value = call();
+        const used = process.cpuUsage(before);
+        return [value, (used.user + used.system) / 1000];
+    };
+    const within = (what, call) => {
+        const [value, ms] = cpu(call);
+        assert.ok(ms < EXTREME_CPU_MS, `${what}: ${ms.toFixed(1)} ms of processor time`);
+        return value;
+    };
+    for (const text of programs) {
+        test(text, { timeout: 20000 }, () => {
+            const { model, output } = modelOf(text);
+            if (model.status !== 0)
+                return;
+            const line = output.split('\n')[0];
+            within('the growth line', () => growthText(model.terms));
+            const statements = statementsOf(text);
+            for (const group of model.why) {
+                const figures = group.rows.map((row) => addsOf(text, statements.find((s) => s.from === row.from)));
+                within('a group note', () => groupNote(group, figures));
+            }
+            within('the plot', () => plotSeries(model.terms));
+            for (let sample = 0; sample < SAMPLES; sample += 10)
+                within('the read-out', () => readOutAt(model.terms, sample));
+            for (const n of [0, 2, 1000000, Number.MAX_SAFE_INTEGER]) {
+                const plan = within(`the run's plan at n = ${n}`, () => execPlan(model, n));
+                if (plan.problems.length === 0)
+                    within(`the run's end at n = ${n}`, () => execEnd(plan, model.tree.loops));
+            }
+            const answer = line.replace('Time complexity: ', '');
+            within('an answer read', () => readAnswer(answer));
+        });
     }
 });

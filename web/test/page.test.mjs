@@ -938,7 +938,7 @@ for (const engine of enginesChosen()) {
                     await page.waitFor(() => document.getElementById('exec-total').textContent !== '');
                     const { runs } = await execShown(page);
                     assert.deepEqual(runs, Object.fromEntries(ops.map((st) => [String(st.from), String(runsAt(st, n))])), `${p.name} at n = ${n}`);
-                    assert.equal(await page.text('#exec-total'), `Time complexity: ${nativeCost(givenN(p.text, n))}`, `${p.name} at n = ${n}`);
+                    assert.equal(await page.text('#exec-total'), `Cost at n = ${n}: ${nativeCost(givenN(p.text, n))}`, `${p.name} at n = ${n}`);
                 }
             }
             // a step back undoes a step, all the way from the end
@@ -976,7 +976,7 @@ for (const engine of enginesChosen()) {
             assert.match(await page.text('#exec-note'), new RegExp(`${(500 * (1 + 500 * 2 + 1) + 3 * 2).toLocaleString('en')} steps, too many to step through`));
             await page.click('#exec-last');
             await page.waitFor(() => document.getElementById('exec-total').textContent !== '');
-            assert.equal(await page.text('#exec-total'), `Time complexity: ${nativeCost(givenN(example('nested.loop').text, 500))}`);
+            assert.equal(await page.text('#exec-total'), `Cost at n = 500: ${nativeCost(givenN(example('nested.loop').text, 500))}`);
             assert.equal((await execShown(page)).runs['32'], '250000');
         });
 

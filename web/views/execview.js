@@ -85,7 +85,7 @@ export function createExecView(elements, makeWorker, { onStep, onRan, onFailure 
             if (runs)
                 cost.textContent = `Cost so far: ${lines[0] ?? 'no report'}, the runs times the costs (${sum}).`;
             if (atEnd)
-                total.textContent = `Time complexity: ${lines[lines.length - 1] ?? 'no report'}`;
+                total.textContent = `Cost at n = ${nField.value}: ${lines[lines.length - 1] ?? 'no report'}`;
         });
     };
     const showStep = (k) => {

@@ -10,11 +10,12 @@
 // #exercises and #exercise.
 import { judgeTerms, printedTerms, readAnswer } from '../run/answer.js';
 import { termColour } from '../run/why.js';
+import { complexityText, polynomialText, powerName } from '../run/report.js';
 
 const STORAGE_KEY = 'loopcost:exercises';
 const NOT_READ = 'That does not read as a polynomial in n: write it as a person would, such as n^2 + 4n + 6 or 1.5n.';
 
-const termName = (power) => (power === 0 ? 'the constant' : `n^${power}`);
+const termName = (power) => (power === 0 ? 'the constant' : powerName(power));
 
 function loadProgress() {
     try {
@@ -94,7 +95,7 @@ export function createExerciseView({ list, panel, question, answerRow, answer, c
             return null;
         if (wanted !== null && model.source.text !== wanted)
             return null;
-        return model.terms.map((t) => t.text).join(' + ');
+        return polynomialText(model.terms);
     };
     const say = (...lines) => {
         hint.textContent = lines.filter(Boolean).join('\n');
@@ -135,7 +136,7 @@ export function createExerciseView({ list, panel, question, answerRow, answer, c
         const terms = judgeTerms(given, line);
         if (terms.every((t) => t.right)) {
             solve();
-            say(`Right: the analyser prints Time complexity: ${line}.`);
+            say(`Right: the analyser prints ${complexityText(line)}.`);
             return;
         }
         setState(open, { tries: stateOf(open).tries + 1 });
@@ -205,7 +206,7 @@ export function createExerciseView({ list, panel, question, answerRow, answer, c
             setState(open, { seen: true });
         const answerOf = () => open.answer ?? lineOf(open.program) ?? 'no report: the program has changed since it was asked about';
         say(open.kind === 'cost'
-            ? `The answer: Time complexity: ${answerOf()}.`
+            ? `The answer: ${complexityText(answerOf())}.`
             : `One answer:\n${open.solution}`);
         onMarkTerm(null);
         onReveal(open);

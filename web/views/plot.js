@@ -2,6 +2,7 @@
 // and each term, so that one sees where the leading term takes over.
 import { noteElement, svgElement } from './dom.js';
 import { termColour } from '../run/why.js';
+import { N_DECADES, SAMPLES, plotSeries, readOutAt } from '../run/plotdata.js';
 
 const WIDTH = 560;
 const HEIGHT = 300;
@@ -9,8 +10,6 @@ const LEFT = 64;
 const RIGHT = 16;
 const TOP = 14;
 const BOTTOM = 44;
-const N_DECADES = 6;
-const SAMPLES = 121;
 const MAX_Y_TICKS = 8;
 // The labels are drawn at least this large on the screen, however narrow
 // the plot is: their size in the drawing's units grows as it shrinks.
@@ -24,18 +23,11 @@ function powerOfTen(attributes, exponent) {
     return text;
 }
 
-// A value for the read-out: three significant digits, powers of ten past
-// a million.
-function formatValue(v) {
-    return Math.abs(v) >= 1e6 ? v.toExponential(2) : Number(v.toPrecision(3)).toLocaleString('en', { maximumFractionDigits: 3 });
-}
-
 // The read-out: hovering the plot, or the arrow keys with the plot focused,
 // say the whole n nearest there and each printed term's value at it (and
 // the total), with a line at that n.
 const READ_STEP = 5;  // samples an arrow key moves: a quarter of a decade
 function readOut(container, svg, terms, x) {
-    const printed = terms.filter((t) => Number.isFinite(t.coef));
     const line = svgElement('line', { x1: 0, x2: 0, y1: TOP, y2: HEIGHT - BOTTOM, class: 'plot-cursor', visibility: 'hidden' });
     svg.append(line);
     const said = document.createElement('p');
@@ -49,15 +41,11 @@ function readOut(container, svg, terms, x) {
     let sample = null;
     const show = (i) => {
         sample = Math.max(0, Math.min(SAMPLES - 1, i));
-        // read out at a whole n, the nearest to the sample's
-        const n = Math.round(10 ** ((sample * N_DECADES) / (SAMPLES - 1)));
-        const decade = Math.log10(n);
-        line.setAttribute('x1', x(decade));
-        line.setAttribute('x2', x(decade));
+        const read = readOutAt(terms, sample);
+        line.setAttribute('x1', x(read.decade));
+        line.setAttribute('x2', x(read.decade));
         line.setAttribute('visibility', 'visible');
-        const values = printed.map((t) => [t.text, t.coef * n ** t.power]);
-        const total = values.reduce((sum, [, v]) => sum + v, 0);
-        said.textContent = `n = ${n.toLocaleString('en')}: ${values.map(([name, v]) => `${name} = ${formatValue(v)}`).join('; ')}; total ${formatValue(total)}.`;
+        said.textContent = read.text;
     };
     svg.addEventListener('pointermove', (event) => {
         const box = svg.getBoundingClientRect();
@@ -71,26 +59,6 @@ function readOut(container, svg, terms, x) {
         event.preventDefault();
         show((sample ?? 0) + moves[event.key]);
     });
-}
-
-// The series to draw: the total and each term, as log10 of their size at
-// log10 n from 0 to N_DECADES. A term below zero is drawn by its size,
-// dashed; where the total is not above zero it is left out.
-function plotSeries(terms) {
-    const usable = terms.filter((t) => Number.isFinite(t.coef) && t.coef !== 0);
-    const at = (i) => (i * N_DECADES) / (SAMPLES - 1);
-    const series = usable.map((t) => ({
-        name: t.text,
-        power: t.power,
-        negative: t.coef < 0,
-        points: Array.from({ length: SAMPLES }, (_, i) => [at(i), Math.log10(Math.abs(t.coef)) + t.power * at(i)]),
-    }));
-    const total = Array.from({ length: SAMPLES }, (_, i) => {
-        const n = 10 ** at(i);
-        const sum = usable.reduce((s, t) => s + t.coef * n ** t.power, 0);
-        return [at(i), sum > 0 && Number.isFinite(sum) ? Math.log10(sum) : null];
-    });
-    return { total, series, skipped: terms.length - usable.length };
 }
 
 function pathOf(points, x, y) {

@@ -7,6 +7,7 @@
 // handed to onNotes(model, warnings) for the editor. This view alone
 // writes #why.
 import { groupNote, overflowed, termColour } from '../run/why.js';
+import { polynomialText, powerName } from '../run/report.js';
 import { createMarks, createTermMarks } from './linked.js';
 import { staleKeeper } from './dom.js';
 
@@ -36,7 +37,6 @@ function rowElement(row) {
     return item;
 }
 
-const termName = (group) => (group.power === 0 ? 'constant' : `n^${group.power}`);
 
 export function createWhyView(section, { onNotes }) {
     const body = section.querySelector('.why-body');
@@ -88,14 +88,14 @@ export function createWhyView(section, { onNotes }) {
                 marks.refresh();
                 return;
             }
-            const parts = [say('The total ', code(model.terms.map((t) => t.text).join(' + ')),
+            const parts = [say('The total ', code(polynomialText(model.terms)),
                 ' is the sum of what each operation adds: its cost times the counts of the loops around it.')];
             let drawn = 0;
             for (const group of model.why) {
                 const heading = document.createElement('h3');
                 heading.dataset.term = String(termColour(group.power));
                 heading.dataset.termHover = '';
-                heading.textContent = group.term === null ? `${termName(group)}: not in the total` : `${termName(group)}: ${group.term}`;
+                heading.textContent = group.term === null ? `${powerName(group.power)}: not in the total` : `${powerName(group.power)}: ${group.term}`;
                 const list = document.createElement('ul');
                 list.className = 'why-rows';
                 // the group as shown: its figures still to come, its note
