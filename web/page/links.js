@@ -60,6 +60,8 @@ export function createKeeper(programNow, sayStanding) {
 // one's own asked about ("what does it cost?"), its text deflated.
 const EXERCISE_KEY = 'exercise';
 const ASK_KEY = 'ask';
+const EXERCISE_UNREADABLE = 'The link does not name an exercise that can be read. The page keeps the program it had.';
+const EXERCISE_UNKNOWN = 'The link names an exercise that this page does not have. The page keeps the program it had.';
 
 export const exerciseLink = (id) => `${base()}#${EXERCISE_KEY}=${encodeURIComponent(id)}`;
 
@@ -67,43 +69,75 @@ export async function askLink(text) {
     return `${base()}#${ASK_KEY}=${base64url(await deflate(new TextEncoder().encode(text)))}`;
 }
 
-// The exercise that the address holds: {id}, {program} (one of one's
-// own), {failed: why}, or null for an address without one.
-export async function exerciseFromLink() {
-    const hash = location.hash.slice(1);
-    if (hash.startsWith(`${EXERCISE_KEY}=`))
-        return { id: decodeURIComponent(hash.slice(EXERCISE_KEY.length + 1)) };
-    if (!hash.startsWith(`${ASK_KEY}=`))
-        return null;
+// (at most three bytes of UTF-8 a character)
+const MAX_LINK_BYTES = 3 * MAX_LINK_PROGRAM;
+// Deflate makes at most an eighth more than it is given, and a few bytes;
+// base64url four characters of every three bytes. A link's packed program
+// longer than this holds more than a link holds, and is not inflated.
+const MAX_PACKED_CHARACTERS = Math.ceil(((MAX_LINK_BYTES + (MAX_LINK_BYTES >> 3) + 64) * 4) / 3);
+
+// A program deflated and in base64url: {program} or {failed: why}.
+async function unpacked(text) {
+    if (text.length > MAX_PACKED_CHARACTERS)
+        return { failed: LINK_TOO_LARGE };
+    let bytes;
     try {
-        const packed = fromBase64url(hash.slice(ASK_KEY.length + 1));
-        const program = new TextDecoder().decode(await inflateAtMost(packed, 3 * MAX_LINK_PROGRAM));
-        return program.length > MAX_LINK_PROGRAM ? { failed: LINK_TOO_LARGE } : { program };
+        bytes = await inflateAtMost(fromBase64url(text), MAX_LINK_BYTES);
     } catch (error) {
         return { failed: error instanceof TooLarge ? LINK_TOO_LARGE : LINK_UNREADABLE };
     }
+    return checked(() => new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes));
+}
+
+// A program percent-encoded: {program} or {failed: why}.
+function unescaped(text) {
+    // (at most nine characters, %XX%XX%XX, a character)
+    if (text.length > 9 * MAX_LINK_PROGRAM)
+        return { failed: LINK_TOO_LARGE };
+    return checked(() => decodeURIComponent(text));
+}
+
+// The text that `read` gives, as a program or as why it is not one.
+function checked(read) {
+    let program;
+    try {
+        program = read();
+    } catch {
+        return { failed: LINK_UNREADABLE };
+    }
+    return program.length > MAX_LINK_PROGRAM ? { failed: LINK_TOO_LARGE } : { program };
+}
+
+// The text after `key=` in the address's hash, or null.
+function linked(key) {
+    const hash = location.hash.slice(1);
+    return hash.startsWith(`${key}=`) ? hash.slice(key.length + 1) : null;
+}
+
+// The exercise that the address holds: {id}, {program} (one of one's
+// own), {failed: why}, or null for an address without one. Given the ids
+// of the exercises there are, an id not among them is {failed}.
+export async function exerciseFromLink(ids = null) {
+    const named = linked(EXERCISE_KEY);
+    if (named !== null) {
+        let id;
+        try {
+            id = decodeURIComponent(named);
+        } catch {
+            return { failed: EXERCISE_UNREADABLE };
+        }
+        return ids && !ids.includes(id) ? { failed: EXERCISE_UNKNOWN } : { id };
+    }
+    const asked = linked(ASK_KEY);
+    return asked === null ? null : unpacked(asked);
 }
 
 // The program that the address holds: {program}, or {failed: why} in
 // words, or null for an address without one.
 export async function programFromLink() {
-    const hash = location.hash.slice(1);
-    let program = null;
-    try {
-        if (hash.startsWith(`${LINK_KEY}=`)) {
-            const packed = fromBase64url(hash.slice(LINK_KEY.length + 1));
-            // (at most three bytes of UTF-8 a character)
-            program = new TextDecoder().decode(await inflateAtMost(packed, 3 * MAX_LINK_PROGRAM));
-        } else if (hash.startsWith(`${PLAIN_LINK_KEY}=`)) {
-            // (at most nine characters, %XX%XX%XX, a character)
-            if (hash.length > PLAIN_LINK_KEY.length + 1 + 9 * MAX_LINK_PROGRAM)
-                return { failed: LINK_TOO_LARGE };
-            program = decodeURIComponent(hash.slice(PLAIN_LINK_KEY.length + 1));
-        } else {
-            return null;
-        }
-    } catch (error) {
-        return { failed: error instanceof TooLarge ? LINK_TOO_LARGE : LINK_UNREADABLE };
-    }
-    return program.length > MAX_LINK_PROGRAM ? { failed: LINK_TOO_LARGE } : { program };
+    const packed = linked(LINK_KEY);
+    if (packed !== null)
+        return unpacked(packed);
+    const plain = linked(PLAIN_LINK_KEY);
+    return plain === null ? null : unescaped(plain);
 }
