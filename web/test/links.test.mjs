@@ -223,6 +223,15 @@ describe('links', () => {
         }
     });
 
+    test('a link longer than any the page makes is refused before anything is inflated', async () => {
+        for (const [reader, key] of [[programFromLink, 'z'], [exerciseFromLink, 'ask']]) {
+            page.go(`${PAGE}#${key}=${Buffer.from(bomb(1024)).toString('base64url')}`);
+            const seen = await counted(reader);
+            assert.match(seen.result.value.failed, TOO_LARGE, key);
+            assert.equal(seen.written, 0, key);
+        }
+    });
+
     test('a link opens its exercise or its program, and an id not among those there is said', async () => {
         const ids = ['counted', 'café'];
         for (const [hash, expected, known] of [
