@@ -208,7 +208,7 @@ function reader(text) {
         }
     }
 
-    // product = signed { ("*" | "×" | "·") signed | ("/" | "÷") signed
+    // product = signed { ("*" | "×" | "·" | "⋅") signed | ("/" | "÷") signed
     //                  | juxtaposed }
     function product() {
         let value = signed();
@@ -244,7 +244,9 @@ function reader(text) {
         }
     }
 
-    // juxtaposed = power, starting with n or "(" (4n, n(n + 4), 2(n^2))
+    // juxtaposed = power, starting with n or "(" (4n, n(n + 4), 2(n^2));
+    // one that starts with another letter is refused by atom, and one that
+    // starts with a digit by product
     function juxtaposed() {
         return powerOf();
     }
@@ -278,7 +280,7 @@ function reader(text) {
             }
             return power(base, wholeNumber(digits, from), from);
         }
-        if (peek() === '⁻' || peek() === '˙')
+        if (peek() === '⁻')
             throw new Unread(at, 'A power is a whole number from 0 up: anything else is not a polynomial in n.');
         at = save;
         return base;
@@ -287,19 +289,14 @@ function reader(text) {
     // exponent = digits | "(" digits ")"
     function exponent() {
         const from = at;
-        if (peek() === '(') {
+        const parenthesised = peek() === '(';
+        if (parenthesised) {
             at++;
             skipSpace();
-            const value = exponent();
-            skipSpace();
-            if (peek() !== ')')
-                throw notWhole(from);
-            at++;
-            return value;
         }
         if (MINUS.has(peek()))
             throw new Unread(from, 'A power is a whole number from 0 up: n to a power below zero is not a polynomial in n.');
-        if (peek() === 'n' || isLetter(peek()))
+        if (isLetter(peek()))
             throw new Unread(from, 'A power is a whole number: n (or a letter) in a power is not a polynomial in n.');
         let digits = '';
         while (isDigit(peek()))
@@ -308,6 +305,12 @@ function reader(text) {
             throw at >= text.length ? unexpected(at) : notWhole(from);
         if (peek() === '.')
             throw notWhole(from);
+        if (parenthesised) {
+            skipSpace();
+            if (peek() !== ')')
+                throw at >= text.length ? new Unread(at, `The “(” at character ${from + 1} is not closed: a “)” is missing.`) : notWhole(from);
+            at++;
+        }
         return wholeNumber(digits, from);
     }
     const notWhole = (from) => new Unread(from, 'A power is a whole number (such as n^2): anything else is not a polynomial in n.');

@@ -8,7 +8,8 @@ import { powerName } from './report.js';
 import { NO_REPORT } from './costs.js';
 
 const termName = (power) => (power === 0 ? 'the constant' : powerName(power));
-const capital = (text) => text[0].toUpperCase() + text.slice(1);
+// a sentence's first word: "The constant", and a power or a statement as it is
+const capital = (text) => text.replace(/^the /, 'The ');
 // the statements named in one hint at most
 const NAMED_ROWS = 3;
 
@@ -75,11 +76,11 @@ function pointAt(term, terms, rowsOf) {
     const power = differing ?? nearest([...new Set(rowsOf(null).map((row) => row.power))]);
     const none = term.power === 0
         ? 'No statement is outside every loop over n, so the program has no constant.'
-        : `No statement is inside exactly ${term.power} loops over n, so the program has no ${name} term.`;
+        : `No statement is inside exactly ${term.power === 1 ? 'one loop' : `${term.power} loops`} over n, so the program has no ${name} term.`;
     if (power === undefined)
         return { power: null, rows: [], text: `${capital(name)}: the program's statements cannot be marked here.` };
     const rows = rowsOf(power);
-    const where = `${capital(statementList(rows))} ${rows.length > 1 ? 'are each' : 'is'} ${inside(power)}: they make ${termName(power)}.`;
+    const where = `${capital(statementList(rows))} ${rows.length > 1 ? 'are each' : 'is'} ${inside(power)}: ${rows.length > 1 ? 'they make' : 'it makes'} ${termName(power)}.`;
     return {
         power,
         rows,
@@ -108,7 +109,8 @@ export function hintSteps(judged, why, figures = new Map()) {
     if (pointed.rows.length > 0) {
         const [row] = pointed.rows;
         const which = pointed.rows.length > 1 ? `One of the ${pointed.rows.length}: ` : '';
-        const rest = pointed.rows.length > 1 ? ' The others work out the same way, and the term is their sum.' : '';
+        const others = pointed.rows.length > 2 ? 'The others work' : 'The other works';
+        const rest = pointed.rows.length > 1 ? ` ${others} out the same way, and the term is the sum of what they add.` : '';
         steps.push({ text: `${which}${rowArithmetic(row, figures)}.${rest}`, term: first.power, power: pointed.power, nodes: [row.node.id] });
     }
     return steps;
