@@ -222,7 +222,7 @@ const UNREAD = [
     ['x', 0, /“x” is not n.*multiply, write \* or ×/], ['3x n', 1, /“x” is not n.*multiply/], ['T(n) = n^2', 0, /“T” is not n/],
     ['2^n', 2, /whole number: n .*in a power/], ['n^n', 2, /in a power/],
     ['n^20', 2, /n\^20.*up to n\^19/], ['n^10 * n^10', 7, /n\^20/], ['n²⁰', 1, /n\^20/], ['n^19 * n', 7, /n\^20/],
-    ['(n+1)^20', 6, /n\^20/], ['((n+1)^10)^2', 11, /n\^20/], ['(n^5)^4', 6, /n\^20/],
+    ['(n+1)^20', 6, /n\^20/], ['((n+1)^10)^2', 11, /n\^20/], ['(n^5)^4', 6, /n\^20/], ['(n^10)^3', 7, /makes n\^30/], ['(n^2+1)^12', 8, /makes n\^24/],
     ['(n+1)^1000', 6, /1000.*64 at most/], ['2^65', 2, /65.*64 at most/], [`n^${'9'.repeat(1990)}`, 2, /that many digits/],
     ['(10^60)^20', 8, /far larger/], ['9^64 * 9^64 * 9^64 * 9^64 * 9^64 * 9^64', 35, /far larger/],
     ['', 0, /empty/], ['   ', 3, /empty/], ['Time complexity:', 16, /empty/], ['time complexity:  ', 18, /empty/],
