@@ -5,8 +5,6 @@
 // printed line. Only the answer is read here; the costs are the
 // analyser's.
 //
-// A polynomial is an array indexed by power, each coefficient a fraction
-// {num, den} of BigInts in lowest terms with den > 0.
 import { complexityTerms } from './report.js';
 
 // The longest answer read: the analyser's longest line (twenty terms,
@@ -38,6 +36,8 @@ const isDigit = (c) => c >= '0' && c <= '9';
 const isLetter = (c) => /^\p{L}$/u.test(c);
 const isSpace = (c) => /^\s$/u.test(c);
 const SUCH_AS = 'such as n^2 + 4n + 6';
+// 2000 as "2,000"
+const thousands = (value) => String(value).replace(/\B(?=(\d{3})+$)/g, ',');
 
 // What stops the reading: where, and why.
 class Unread {
@@ -47,7 +47,7 @@ class Unread {
     }
 }
 
-// --- exact fractions and polynomials of them ---
+// --- polynomials with exact rational coefficients ---
 
 const abs = (x) => (x < 0n ? -x : x);
 function gcd(a, b) {
@@ -58,67 +58,60 @@ function gcd(a, b) {
     return a;
 }
 const bits = (x) => (x === 0n ? 0 : abs(x).toString(16).length * 4);
+const BITS_LIMIT = 1n << BigInt(MAX_BITS);
+const tooLarge = (x) => abs(x) >= BITS_LIMIT;
 
-function fraction(num, den = 1n) {
-    if (den === 1n)
-        return { num, den };
-    if (den < 0n) {
-        num = -num;
-        den = -den;
-    }
-    const g = gcd(num, den);
-    return g > 1n ? { num: num / g, den: den / g } : { num, den };
+// A polynomial: {coefs, den}, the coefficient of n^k being coefs[k] / den,
+// with den > 0 and no factor common to den and every coefficient; coefs
+// ends at the highest power other than 0 (empty for 0 itself).
+function polynomial(coefs, den = 1n) {
+    let top = coefs.length;
+    while (top > 0 && coefs[top - 1] === 0n)
+        top--;
+    const kept = coefs.slice(0, top);
+    if (den < 0n)
+        return polynomial(kept.map((c) => -c), -den);
+    let g = den;
+    for (let k = 0; k < kept.length && g !== 1n; k++)
+        g = gcd(g, kept[k]);
+    return g === 1n ? { coefs: kept, den } : { coefs: kept.map((c) => c / g), den: den / g };
 }
-const ZERO = fraction(0n);
-const ONE = fraction(1n);
-const addF = (a, b) => fraction(a.num * b.den + b.num * a.den, a.den * b.den);
-const mulF = (a, b) => fraction(a.num * b.num, a.den * b.den);
-const negF = (a) => ({ num: -a.num, den: a.den });
-
+const constant = (num, den = 1n) => polynomial([num], den);
+const N = polynomial([0n, 1n]);
 // The highest power with a coefficient other than 0; -1 for 0 itself.
-function degree(p) {
-    for (let k = p.length - 1; k >= 0; k--) {
-        if (p[k].num !== 0n)
-            return k;
-    }
-    return -1;
-}
-const constant = (c) => [c];
-const isConstant = (p) => degree(p) <= 0;
-const constantOf = (p) => p[0] ?? ZERO;
+const degree = (p) => p.coefs.length - 1;
+const constantOf = (p) => p.coefs[0] ?? 0n;
 
-// Each coefficient of the polynomial within MAX_BITS, else refused at `at`.
+// The polynomial within MAX_BITS, else refused at `at`.
 function bounded(p, at) {
-    for (const c of p) {
-        if (bits(c.num) > MAX_BITS || bits(c.den) > MAX_BITS)
-            throw new Unread(at, 'A number in this answer grows far larger than any cost the analyser prints.');
-    }
+    if (tooLarge(p.den) || p.coefs.some(tooLarge))
+        throw new Unread(at, 'A number in this answer grows far larger than any cost the analyser prints.');
     return p;
 }
 
 // a + b; `at` is where b starts.
 function add(a, b, at) {
     const sum = [];
-    for (let k = 0; k < Math.max(a.length, b.length); k++)
-        sum.push(addF(a[k] ?? ZERO, b[k] ?? ZERO));
-    return bounded(sum, at);
+    for (let k = 0; k < Math.max(a.coefs.length, b.coefs.length); k++)
+        sum.push((a.coefs[k] ?? 0n) * b.den + (b.coefs[k] ?? 0n) * a.den);
+    return bounded(polynomial(sum, a.den * b.den), at);
 }
-const negate = (p) => p.map(negF);
+const negate = (p) => ({ coefs: p.coefs.map((c) => -c), den: p.den });
 
 // a × b; `at` is where b starts, for a product past MAX_POWER.
 function multiply(a, b, at) {
     const da = degree(a);
     const db = degree(b);
     if (da < 0 || db < 0)
-        return constant(ZERO);
+        return constant(0n);
     if (da + db > MAX_POWER)
         throw new Unread(at, tooHigh(da + db));
-    const product = Array.from({ length: da + db + 1 }, () => ZERO);
+    const product = Array.from({ length: da + db + 1 }, () => 0n);
     for (let i = 0; i <= da; i++) {
         for (let j = 0; j <= db; j++)
-            product[i + j] = addF(product[i + j], mulF(a[i], b[j]));
+            product[i + j] += a.coefs[i] * b.coefs[j];
     }
-    return bounded(product, at);
+    return bounded(polynomial(product, a.den * b.den), at);
 }
 
 const tooHigh = (power) => `That makes n^${power}: the analyser prints powers up to n^${MAX_POWER}, so no program's cost has one this high.`;
@@ -132,13 +125,18 @@ function power(base, exponent, at) {
     if (d > 0 && d * exponent > MAX_POWER)
         throw new Unread(at, tooHigh(d * exponent));
     if (d <= 0) {
-        const c = constantOf(base);
-        if (Math.max(bits(c.num), bits(c.den)) * exponent > MAX_BITS)
+        if (Math.max(bits(constantOf(base)), bits(base.den)) * exponent > MAX_BITS)
             throw new Unread(at, 'A number in this answer grows far larger than any cost the analyser prints.');
     }
-    let result = constant(ONE);
-    for (let k = 0; k < exponent; k++)
-        result = multiply(result, base, at);
+    // by squaring: base^(2k) = (base^k)^2
+    let result = constant(1n);
+    let square = base;
+    for (let k = exponent; k > 0; k >>= 1) {
+        if (k & 1)
+            result = multiply(result, square, at);
+        if (k > 1)
+            square = multiply(square, square, at);
+    }
     return result;
 }
 
@@ -226,12 +224,11 @@ function reader(text) {
                 skipSpace();
                 const right = at;
                 const divisor = signed();
-                if (!isConstant(divisor))
+                if (degree(divisor) > 0)
                     throw new Unread(right, 'Dividing by n (or by anything with n in it) does not give a polynomial in n.');
-                const d = constantOf(divisor);
-                if (d.num === 0n)
+                if (degree(divisor) < 0)
                     throw new Unread(right, 'This divides by zero.');
-                value = multiply(value, constant(fraction(d.den, d.num)), right);
+                value = multiply(value, constant(divisor.den, constantOf(divisor)), right);
             } else if (c === 'n' || c === '(' || isLetter(c)) {
                 value = multiply(value, juxtaposed(), from);
             } else if (c === '^' || text.startsWith('**', at)) {
@@ -371,7 +368,7 @@ function reader(text) {
             throw new Unread(at, 'A number has one point at most.');
         if (whole.length + fractionDigits.length > MAX_DIGITS)
             throw new Unread(from, `A number of more than ${MAX_DIGITS} digits is longer than any cost the analyser prints.`);
-        return constant(fraction(BigInt(`${whole}${fractionDigits}` || '0'), 10n ** BigInt(fractionDigits.length)));
+        return constant(BigInt(`${whole}${fractionDigits}` || '0'), 10n ** BigInt(fractionDigits.length));
     }
 
     // "n", or a word that is not n
@@ -384,7 +381,7 @@ function reader(text) {
             at += c.length;
         }
         if (word === 'n')
-            return [ZERO, ONE];
+            return N;
         let after = from + word.length;
         while (after < text.length && isSpace(text[after]))
             after++;
@@ -402,8 +399,9 @@ function reader(text) {
     return answer();
 }
 
-// Hundredths of a fraction, a half rounded away from zero: 1/8 is 13n.
-function hundredthsOf({ num, den }) {
+// Hundredths of num / den (den > 0), a half rounded away from zero: 1/8
+// is 13n.
+function hundredthsOf(num, den) {
     const magnitude = (2n * 100n * abs(num) + den) / (2n * den);
     return num < 0n ? -magnitude : magnitude;
 }
@@ -414,18 +412,18 @@ function hundredthsOf({ num, den }) {
 export function readAnswer(text) {
     const written = typeof text === 'string' ? text : '';
     if (written.length > MAX_LENGTH)
-        return { error: { at: MAX_LENGTH, why: `An answer of more than ${MAX_LENGTH.toLocaleString('en')} characters is longer than any cost the analyser prints.` } };
-    let polynomial;
+        return { error: { at: MAX_LENGTH, why: `An answer of more than ${thousands(MAX_LENGTH)} characters is longer than any cost the analyser prints.` } };
+    let read;
     try {
-        polynomial = reader(written);
+        read = reader(written);
     } catch (e) {
         if (e instanceof Unread)
             return { error: { at: e.at, why: e.why } };
         throw e;
     }
     const terms = new Map();
-    for (let k = polynomial.length - 1; k >= 0; k--) {
-        const value = hundredthsOf(polynomial[k]);
+    for (let k = read.coefs.length - 1; k >= 0; k--) {
+        const value = hundredthsOf(read.coefs[k], read.den);
         if (value !== 0n)
             terms.set(k, value);
     }
