@@ -6,6 +6,17 @@
 import { LOOP_OVER_N, labelNumber } from './report.js';
 import { isPlainNumber, linesOf, statementHead } from './source.js';
 
+// Runs of more steps than this are not stepped through: only their end is
+// shown.
+export const MAX_STEPPED = 10000;
+
+// "1st", "2nd", "13th" of a count (a BigInt).
+export function ordinal(k) {
+    const tens = k % 100n;
+    const suffix = tens >= 11n && tens <= 13n ? 'th' : ({ 1n: 'st', 2n: 'nd', 3n: 'rd' })[k % 10n] ?? 'th';
+    return `${k}${suffix}`;
+}
+
 // The plan of a model's program at n (a whole number, 0 or more):
 // {steps, counts, ops, problems}; `steps` the number of steps, `counts` each
 // loop's count, `ops` the operations in the program's order; or, where a

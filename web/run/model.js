@@ -3,7 +3,7 @@
 // the program it ran. The views only read it; none asks whether what it
 // holds is still current, since a new run makes a new model.
 //
-//   {source, status, report, truncated, reportBytes,
+//   {source, status, report, truncated, reportBytes, download,
 //    parsed       the program parsed (a report, the nesting limit, memory)
 //    message      a run without a report: {text, meaning, line, from, to}
 //                 (from and to where the word is in the editor's text)
@@ -24,7 +24,13 @@
 //                 powers of n (why.js), [] where the tree is not whole or
 //                 the words are not known
 //    cost         what the cost worker needs: {text, inorder}, null where
-//                 the costs are not shown}
+//                 the costs are not shown
+//    colours      power of n -> its colour's number: the powers of the
+//                 terms and of the operations, each its own colour
+//    statements   the statements whose words are known, in the text's
+//                 order: [{id, from, to, kind, loop (the id of the
+//                 innermost loop around it, or null), power, colour}], all
+//                 that the editor is told of a run}
 import {
     complexityTerms, enclosingLoops, listingPieces, loopsOverN, parentsOf, parseMessage, postorderNodes, reportSections, treeFromInorder,
 } from './report.js';
@@ -122,14 +128,43 @@ function sectionsOf(report, tree) {
     return line(parts.inorder, 'inorder', tree.nodes) ? pieces : null;
 }
 
+// Each power of n that the run shows, a term's or an operation's, its own
+// colour, numbered from the highest power down: as many colours as the
+// powers that the analyser prints (n^0 to n^19).
+export const TERM_COLOURS = 20;
+
+function coloursOf(terms, tree) {
+    const powers = new Set(terms.map((t) => t.power));
+    for (const power of tree?.powers.values() ?? [])
+        powers.add(power);
+    return new Map([...powers].sort((a, b) => b - a).map((power, i) => [power, i]));
+}
+
+// The statements whose words are known, as the editor is told of them.
+function statementsOf(model) {
+    const { tree, spans, colours } = model;
+    const list = [];
+    for (const [node, [from, to]] of spans) {
+        const loop = tree.loops.get(node);
+        const power = tree.powers.get(node) ?? null;
+        list.push({
+            id: String(node.id), from, to, kind: node.kind, loop: loop ? String(loop.id) : null,
+            power, colour: power === null ? null : colours.get(power),
+        });
+    }
+    return list.sort((a, b) => a.from - b.from);
+}
+
 // The model of a finished run: `result` from the worker, `source` the run's
-// ({kind: 'editor', text} or {kind: 'file', name}), `input` the editor's
-// text as the bytes that ran (a file's bytes are gone to the worker).
-export function runModel(result, source, input) {
+// ({kind: 'editor', text, version} or {kind: 'file', name}), `input` the
+// editor's text as the bytes that ran (a file's bytes are gone to the
+// worker), `download` the whole report's bytes.
+export function runModel(result, source, input, download = null) {
     const text = source.kind === 'editor' ? source.text : null;
     const model = {
-        source, status: result.status, empty: text !== null && wordsFrom(text, 0, 1).length === 0, report: result.shown, truncated: result.truncated, reportBytes: result.reportBytes,
+        source, status: result.status, empty: text !== null && wordsFrom(text, 0, 1).length === 0, report: result.shown, truncated: result.truncated, reportBytes: result.reportBytes, download,
         parsed: true, message: null, terms: null, tree: null, noTree: null, spans: null, headers: null, sections: null, warnings: [], why: [], cost: null,
+        colours: new Map(), statements: [],
     };
     if (result.status !== 0) {
         model.message = messageOf(result, text, input);
@@ -146,6 +181,7 @@ export function runModel(result, source, input) {
     model.terms = complexityTerms(result.listings.complexity);
     Object.assign(model, treeOf(result.listings));
     const tree = model.tree;
+    model.colours = coloursOf(model.terms, tree);
     if (!tree)
         return model;
     if (tree.complete && !result.truncated)
@@ -156,6 +192,7 @@ export function runModel(result, source, input) {
         // END; OP and its cost): only the words of the tree rebuilt
         model.spans = statementSpans(tree.root, wordsFrom(text, 0, 1 + 3 * tree.nodes.length), headers);
         model.headers = headers;
+        model.statements = statementsOf(model);
         model.why = whyGroups(model);
         if (tree.complete)
             model.warnings = programWarnings(text, headers, textOffset(input, result.offset));

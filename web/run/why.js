@@ -9,10 +9,6 @@ import { LOOP_OVER_N, complexityTerms, powerName, printedHundredths } from './re
 import { linesOf, statementHead } from './source.js';
 import { NO_REPORT } from './costs.js';
 
-// The colours of the terms, by power of n, repeating.
-export const TERM_COLOURS = 6;
-export const termColour = (power) => power % TERM_COLOURS;
-
 // The groups of a model whose tree is whole and whose words are known,
 // highest power first: [{power, term, rows}], `term` the printed term of
 // that power (null where the total has none), each row {node, power,

@@ -13,14 +13,14 @@ import {
     statementsOf, treeOf,
 } from './programs.mjs';
 import { describeRun } from '../run/outcome.js';
-import { runModel, statementAt } from '../run/model.js';
+import { TERM_COLOURS, runModel, statementAt } from '../run/model.js';
 import { complexityTerms, listingPieces, listingText, parseMessage, printedCost, reportSections } from '../run/report.js';
 import { explainMessage } from '../run/explain.js';
 import { costExplanation, costPrograms } from '../run/costs.js';
 import { walkOrder, walkStates, whyNotNext } from '../run/walk.js';
 import { growthText } from '../run/growth.js';
 import { SAMPLES, plotSeries, readOutAt } from '../run/plotdata.js';
-import { TERM_COLOURS, groupNote, whyGroups } from '../run/why.js';
+import { groupNote, whyGroups } from '../run/why.js';
 import { execEnd, execPlan, execState, execSteps, programAt } from '../run/exec.js';
 import { judgeTerms, readAnswer } from '../run/answer.js';
 import { EXERCISES } from '../run/exercises.js';

@@ -1,25 +1,18 @@
-// Every statement's cost, beside the program: the run shown's statements
+// Every statement's cost, beside the program: the statements of the
+// program that the views keep, where it is the editor's text as it stands,
 // go to a worker of their own (worker.js), which runs each one's
 // sub-programs, those of the lines in view first; the batches that come
-// back go into the editor's cost gutter. The queue is the text shown's: a
-// new run, an edit or a file's report drops it. From the keyboard, the
-// cost of the statement at the cursor, and why, is said below the editor.
-// Each batch goes to onCosts(items, model) too. This view alone writes
-// #cost-line.
-import { costAt, showCosts, visibleRanges } from '../editor/editor.js';
+// back go to the store, and from it to the editor's gutter and the sum.
+// An edit or another run drops the queue. From the keyboard, the cost of
+// the statement at the cursor, and why, is said below the editor. This
+// view alone writes #cost-line.
+import { answersHidden, editorModel } from '../store/derive.js';
 
-export function createCostView(line, editor, makeWorker, { onCosts, onFailure }) {
+export function createCostView(line, store, makeWorker, { visibleRanges }) {
     let worker = null;
-    let asked = 0;        // the statements' id last sent
+    let asked = 0;        // the id of the statements last sent
     let costed = null;    // the model whose statements those are
-    let atCursor = null;  // the first position of the statement at the cursor
-    const sayAtCursor = () => {
-        const item = atCursor === null ? null : costAt(editor, atCursor);
-        const text = item ? item.lines.join(' ') : '';
-        // (each key asks: a line that stays as it is is not written)
-        if (line.textContent !== text)
-            line.textContent = text;
-    };
+
     const answer = ({ id, items, times, first, done }) => {
         if (id !== asked)
             return;
@@ -27,49 +20,39 @@ export function createCostView(line, editor, makeWorker, { onCosts, onFailure })
         const now = performance.now();
         for (const ms of times)
             performance.measure('sub-program-run', { start: now - ms, duration: ms });
-        showCosts(editor, items, first);
-        onCosts(items, costed);
+        store.dispatch('costsArrived', { model: costed, items });
         if (first)
             performance.mark('costs-visible');
         if (done)
             performance.mark('costs-shown');
-        sayAtCursor();
     };
     const drop = () => {
         asked++;
+        costed = null;
         worker?.postMessage({ type: 'drop' });
     };
-    return {
-        // ofEditor: the model is of the editor's text as it stands. A
-        // program that did not parse keeps the costs shown, stale, and so
-        // does an earlier text of the editor's, whose run has a newer one
-        // behind it.
-        show(model, ofEditor) {
-            const editorRun = model.source.kind === 'editor';
-            if (editorRun && (!ofEditor || !model.parsed))
-                return;
-            drop();
-            costed = model;
-            if (!editorRun || !model.cost) {
-                showCosts(editor, [], true);
-                sayAtCursor();
-                return;
-            }
-            if (!worker) {
-                worker = makeWorker(answer, (id, words) => {
-                    // the costs stop; the next run's start a worker of their own
-                    worker = null;
-                    onFailure(words);
-                });
-            }
-            worker.postMessage({ type: 'statements', id: asked, ...model.cost, first: visibleRanges(editor) });
-        },
-        // the text changed: its costs are no longer the ones to run
-        drop,
-        // the statement at the cursor starts at `from` (null for none)
-        showAtCursor(from) {
-            atCursor = from;
-            sayAtCursor();
-        },
-    };
+    store.subscribe(editorModel, (model) => {
+        if (model === costed)
+            return;
+        drop();
+        if (model === null || !model.cost)
+            return;
+        costed = model;
+        worker ??= makeWorker(answer, (id, words) => {
+            // the costs stop; the next run's start a worker of their own
+            worker = null;
+            store.dispatch('said', { text: `The costs beside the program could not be worked out: ${words}. The next edit tries again.` });
+        });
+        worker.postMessage({ type: 'statements', id: asked, ...model.cost, first: visibleRanges() });
+    });
+    // the cost of the statement at the cursor, and why
+    store.subscribe((state) => [state.cursor, state.costs, answersHidden(state)], ([cursor, costs, hidden], state) => {
+        const model = editorModel(state);
+        const at = cursor === null || model === null || costs?.of !== model ? null : model.statements.find((s) => s.id === cursor);
+        const item = at ? costs.byFrom.get(at.from) : null;
+        const text = item && !hidden ? item.lines.join(' ') : '';
+        // (each key asks: a line that stays as it is is not written)
+        if (line.textContent !== text)
+            line.textContent = text;
+    });
 }

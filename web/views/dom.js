@@ -58,18 +58,9 @@ export function setStale(element, stale, why = STALE_NOTE) {
     }
 }
 
-// A view's choice as a run's model comes: keepsLast(model) is true where
-// the model did not parse and the view shows one that did, which it keeps,
-// stale; else the view is marked current and shows the model.
-export function staleKeeper(element) {
-    let parsed = false;
-    return (model) => {
-        if (!model.parsed && parsed) {
-            setStale(element, true);
-            return true;
-        }
-        parsed = model.parsed;
-        setStale(element, false);
-        return false;
-    };
+// Calls `work` in a task after the next frame is painted: what a view
+// shows of a run that is not seen first (below the report) waits so that
+// the report is painted at once.
+export function afterPaint(work) {
+    requestAnimationFrame(() => setTimeout(work, 0));
 }

@@ -2,7 +2,8 @@
 // example". The arrow keys move through the menu without loading: a choice
 // is a click in the open menu, or Enter. This view alone writes #examples,
 // #example-about and #reset-example.
-export function createExamples({ menu, about, reset }, examples, { onLoad, say }) {
+export function createExamples({ menu, about, reset }, store, examples) {
+    const onLoad = (text) => store.dispatch('loaded', { text });
     for (const example of examples) {
         const option = document.createElement('option');
         option.value = example.name;
@@ -49,7 +50,7 @@ export function createExamples({ menu, about, reset }, examples, { onLoad, say }
     menu.addEventListener('change', () => {
         if (browsingByKeys) {
             showAbout(chosen());
-            say('Press Enter to load the example.');
+            store.dispatch('said', { text: 'Press Enter to load the example.' });
             return;
         }
         choose();

@@ -1,260 +1,225 @@
-// The exercises: their list, each one's progress (solved, seen, tries)
-// kept in the browser, and the one open, its question, its answer box and
-// its hints. A cost exercise's answer is judged term by term against the
-// analyser's line for its program (the run shown); a program exercise is
-// solved when the analyser's line for the editor's program is its target.
-// A hint names the terms that differ and marks the operations that make
-// the first of them (onMarkTerm), then shows one of their rows at a time.
-// The page opens an exercise's program and hides the answers while a cost
-// exercise is open (onOpen, onReveal, onClose). This view alone writes
-// #exercises and #exercise.
-import { judgeTerms, printedTerms, readAnswer } from '../run/answer.js';
-import { termColour } from '../run/why.js';
-import { complexityText, polynomialText, powerName } from '../run/report.js';
+// The exercises: their list with each one's progress (kept in the
+// browser), and the one open: its question, its answer box, its verdict
+// and its hints. A cost exercise's answer is judged term by term against
+// the analyser's line for its program; a program exercise is judged by
+// the analyser's line for the editor's program, as it changes. The hints
+// come a step at a time, each asked for (run/hints.js): which terms
+// differ, then the statements that make one (marked in every view by its
+// power of n), then one statement's arithmetic; the answer only on "Show
+// the answer". #exercise carries data-verdict ('right', 'wrong', 'unread')
+// after a check and data-hint-step (0 before any hint). This view alone
+// writes #exercises and #exercise.
+import { complexityText } from '../run/report.js';
+import { hintSteps } from '../run/hints.js';
+import { progressFrom } from '../run/exercises.js';
+import { forbidden, ofAsked, progressOf, shownLine } from '../store/actions.js';
 
 const STORAGE_KEY = 'loopcost:exercises';
-const NOT_READ = 'That does not read as a polynomial in n: write it as a person would, such as n^2 + 4n + 6 or 1.5n.';
-
-const termName = (power) => (power === 0 ? 'the constant' : powerName(power));
+const NOT_KEPT = 'This browser does not keep the exercises\' progress (its storage is full or off): what is solved now is gone when the page closes.';
 
 function loadProgress() {
     try {
-        return JSON.parse(localStorage.getItem(STORAGE_KEY) ?? '{}') ?? {};
+        return progressFrom(localStorage.getItem(STORAGE_KEY) ?? '{}');
     } catch {
-        return {};
+        return progressFrom('{}');
     }
 }
 
+// Whether the progress could be kept.
 function saveProgress(progress) {
     try {
         localStorage.setItem(STORAGE_KEY, JSON.stringify(progress));
+        return true;
     } catch {
-        // a browser that keeps nothing keeps no progress either
+        return false;
     }
 }
 
-// What a term's verdict says: the learner's (given) against the analyser's
-// line (printed), for a cost or a program exercise.
-function verdictLine(term, yours) {
-    if (term.right)
-        return `${termName(term.power)}: right.`;
-    if (term.given === null)
-        return `${termName(term.power)}: ${yours} has none; it should be ${term.printed}.`;
-    if (term.printed === null)
-        return `${termName(term.power)}: ${yours} has one; there is none.`;
-    return `${termName(term.power)}: ${yours} is not ${term.printed}.`;
-}
+const stateText = ({ solved, seen, tries }) => (solved ? 'solved' : seen ? 'answer seen' : tries > 0 ? `${tries} ${tries === 1 ? 'try' : 'tries'}` : 'not tried');
 
-export function createExerciseView({ list, panel, question, answerRow, answer, check, hint, more, reveal, close }, exercises, { onOpen, onReveal, onClose, onMarkTerm }) {
-    let progress = loadProgress();
-    let open = null;      // the exercise open
-    let model = null;     // the run shown
-    let figures = new Map();  // an operation's first position -> what it adds, printed
-    let wrong = null;     // the power of the first term that differs, after a check
-    let rowShown = 0;     // the hints of rows shown for it
+export function createExerciseView(elements, store, exercises) {
+    const { list, panel, question, answerRow, answer, check, hint, more, reveal, close, share, restore } = elements;
+    store.dispatch('progressLoaded', { progress: loadProgress() });
+    let listed = false;
+    let refused = false;
 
-    let asked = { solved: false, seen: false, tries: 0 };  // a shared program's
-    const stateOf = (exercise) => (exercise.id === null ? asked : progress[exercise.id] ?? { solved: false, seen: false, tries: 0 });
-    const setState = (exercise, change) => {
-        if (exercise.id === null) {
-            asked = { ...asked, ...change };
-            return;
-        }
-        progress = { ...progress, [exercise.id]: { ...stateOf(exercise), ...change } };
-        saveProgress(progress);
-        drawList();
-    };
-    const drawList = () => {
-        list.replaceChildren(...exercises.map((exercise) => {
+    const drawList = (state) => {
+        listed = true;
+        list.replaceChildren(...exercises.map((def) => {
             const item = document.createElement('li');
             const button = document.createElement('button');
             button.type = 'button';
-            const { solved, seen, tries } = stateOf(exercise);
-            button.dataset.exercise = exercise.id;
-            button.dataset.kind = exercise.kind;
-            button.dataset.solved = String(solved);
-            if (exercise.kind === 'program')
-                button.dataset.target = exercise.target;
-            if (open === exercise)
+            const progress = progressOf(state, def);
+            button.dataset.exercise = def.id;
+            button.dataset.kind = def.kind;
+            button.dataset.solved = String(progress.solved);
+            if (def.kind === 'program')
+                button.dataset.target = def.target;
+            if (state.exercise?.def === def)
                 button.setAttribute('aria-current', 'true');
-            const said = solved ? 'solved' : seen ? 'answer seen' : tries > 0 ? `${tries} ${tries === 1 ? 'try' : 'tries'}` : 'not tried';
-            button.textContent = exercise.kind === 'cost' ? `What does it cost? ${exercise.title}` : `Write a program that costs ${exercise.title}`;
-            const state = document.createElement('span');
-            state.className = 'exercise-state';
-            state.textContent = ` (${said})`;
-            button.append(state);
-            button.addEventListener('click', () => openExercise(exercise));
+            button.textContent = def.kind === 'cost' ? `What does it cost? ${def.title}` : `Write a program that costs ${def.title}`;
+            const said = document.createElement('span');
+            said.className = 'exercise-state';
+            said.textContent = ` (${stateText(progress)})`;
+            button.append(said);
+            button.addEventListener('click', () => open(def));
             item.append(button);
             return item;
         }));
     };
-
-    // the printed line of the run shown, if it is of the program asked about
-    const lineOf = (wanted) => {
-        if (!model || model.source.kind !== 'editor' || model.status !== 0 || !model.terms)
-            return null;
-        if (wanted !== null && model.source.text !== wanted)
-            return null;
-        return polynomialText(model.terms);
-    };
-    const say = (...lines) => {
-        hint.textContent = lines.filter(Boolean).join('\n');
-    };
-    const solve = () => {
-        setState(open, { solved: true });
-        wrong = null;
-        more.hidden = true;
-        onMarkTerm(null);
-    };
-    // the terms judged: the first that differs marked, its rows to come
-    const judged = (terms, yours) => {
-        const differs = terms.find((t) => !t.right);
-        wrong = differs ? differs.power : null;
-        rowShown = 0;
-        const rows = wrong === null ? [] : rowsOf(wrong);
-        more.hidden = rows.length === 0;
-        onMarkTerm(rows.length > 0 ? String(termColour(wrong)) : null);
-        return [
-            ...terms.map((t) => verdictLine(t, yours)),
-            rows.length > 0 ? `The operations that make ${termName(wrong)} are marked in the program.` : '',
-            'Try again.',
-        ].filter(Boolean);
-    };
-    const rowsOf = (power) => model.why.filter((group) => group.power === power).flatMap((group) => group.rows);
-
-    const checkCost = () => {
-        const line = lineOf(open.program);
-        if (line === null) {
-            say('The program is not the one asked about any more: open the exercise again to have it back.');
-            return;
-        }
-        const given = readAnswer(answer.value);
-        if (given === null) {
-            say(NOT_READ);
-            return;
-        }
-        const terms = judgeTerms(given, line);
-        if (terms.every((t) => t.right)) {
-            solve();
-            say(`Right: the analyser prints ${complexityText(line)}.`);
-            return;
-        }
-        setState(open, { tries: stateOf(open).tries + 1 });
-        say(...judged(terms, 'yours'));
-    };
-    const checkProgram = (byButton) => {
-        const line = lineOf(null);
-        if (line === null) {
-            if (byButton)
-                say('The program gives no report yet: the line below the editor says why.');
-            return;
-        }
-        if (line === open.target) {
-            if (!stateOf(open).solved || byButton)
-                say(`Solved: your program costs ${line}.`);
-            solve();
-            return;
-        }
-        if (!byButton)
-            return;
-        setState(open, { tries: stateOf(open).tries + 1 });
-        say(`Your program costs ${line}; the target is ${open.target}.`, ...judged(judgeTerms(printedTerms(line), open.target), "your program's"));
-    };
-
-    function openExercise(exercise) {
-        open = exercise;
-        if (exercise.id === null)
-            asked = { solved: false, seen: false, tries: 0 };
-        wrong = null;
-        panel.hidden = false;
-        panel.dataset.kind = exercise.kind;
-        question.textContent = exercise.kind === 'cost'
-            ? `${exercise.title}: what does this program cost? Write its polynomial in n.`
-            : `Write a program that costs ${exercise.title}, in the editor: it is solved when the analyser prints ${exercise.target}.`;
-        answerRow.hidden = exercise.kind !== 'cost';
-        answer.value = '';
-        more.hidden = true;
-        say(stateOf(exercise).solved ? 'Solved before; try it again if you like.' : '');
-        onMarkTerm(null);
-        drawList();
-        onOpen(exercise);
-        if (exercise.kind === 'cost')
+    const open = (def) => {
+        store.dispatch('exerciseOpened', { def });
+        panel.scrollIntoView({ block: 'nearest' });
+        if (def.kind === 'cost')
             answer.focus();
-    }
+    };
 
-    check.addEventListener('click', () => (open?.kind === 'cost' ? checkCost() : open && checkProgram(true)));
+    // What the open exercise says: its question, and its verdict and hints
+    // as far as they were asked for.
+    const render = (state) => {
+        const { exercise } = state;
+        panel.hidden = exercise === null;
+        if (exercise === null) {
+            delete panel.dataset.verdict;
+            return;
+        }
+        const { def, check: checked } = exercise;
+        panel.dataset.kind = def.kind;
+        question.textContent = def.kind === 'cost'
+            ? `${def.title}: ${def.question ?? 'what does this program cost? Write its polynomial in n.'}`
+            : `Write a program that costs ${def.title}, in the editor: it is solved when the analyser prints ${def.target}.`;
+        answerRow.hidden = def.kind !== 'cost';
+        const lines = [];
+        const changed = def.kind === 'cost' && state.run !== null && !ofAsked(state) && state.run.source.kind === 'editor';
+        restore.hidden = !changed;
+        let verdict = checked?.verdict ?? null;
+        let steps = [];
+        if (def.kind === 'program') {
+            // the verdict follows the editor's program
+            const line = shownLine(state);
+            const refused = line === null ? null : forbidden(def, state.run.source.text);
+            if (line !== null && line === def.target && refused === null) {
+                verdict = 'right';
+                lines.push(`Solved: your program costs ${line}.`);
+            } else if (checked && checked.verdict === 'wrong' && line !== null) {
+                verdict = 'wrong';
+                lines.push(refused ?? `Your program costs ${line}; the target is ${def.target}.`);
+                if (checked.line === line)
+                    steps = hintSteps(checked.judged, state.run.why, figuresOf(state));
+            } else if (checked?.verdict === 'no-report' || (checked && line === null)) {
+                verdict = null;
+                lines.push('The program gives no report yet: the line below the editor says why.');
+            }
+        } else if (changed) {
+            lines.push('The program is not the one asked about any more: put it back to answer.');
+        } else if (verdict === 'unread') {
+            const { at, why } = checked.error;
+            const near = checked.text.slice(at, at + 1);
+            lines.push(`That does not read as a polynomial in n${near ? `, from "${near}" (character ${at + 1})` : ''}: ${why}`);
+        } else if (verdict === 'overflowed') {
+            lines.push('The analyser\'s figure overflowed single precision (inf or nan): there is no exact cost to give. Show the answer to see it.');
+        } else if (verdict === 'right') {
+            lines.push(`Right: the analyser prints ${complexityText(checked.line)}.`);
+            if (def.note)
+                lines.push(def.note);
+        } else if (verdict === 'wrong') {
+            steps = hintSteps(checked.judged, state.parsed?.why ?? [], figuresOf(state));
+        } else if (progressOf(state, def).solved && !exercise.shown) {
+            lines.push('Solved before; try it again if you like.');
+        }
+        const shownSteps = verdict === 'wrong' ? steps.slice(0, Math.max(1, exercise.hint + 1)) : [];
+        if (verdict === 'wrong' && def.kind === 'cost')
+            lines.push('Not yet: try again, or ask for a hint.');
+        lines.push(...shownSteps.map((step) => step.text));
+        if (exercise.shown) {
+            lines.push(def.kind === 'cost'
+                ? `The answer: ${complexityText(def.answer ?? (ofAsked(state) ? shownLine(state) : null) ?? 'no report: the program has changed since it was asked about')}.`
+                : `One answer:\n${def.solution}`);
+            if (def.note)
+                lines.push(def.note);
+        }
+        hint.textContent = lines.join('\n');
+        if (verdict === 'right' || verdict === 'wrong' || verdict === 'unread')
+            panel.dataset.verdict = verdict;
+        else
+            delete panel.dataset.verdict;
+        panel.dataset.hintStep = String(exercise.shown && verdict === 'wrong' ? steps.length : verdict === 'wrong' ? shownSteps.length - 1 : 0);
+        more.hidden = verdict !== 'wrong' || shownSteps.length >= steps.length;
+        more.textContent = shownSteps.length === 1 ? 'A hint' : 'Another hint';
+    };
+    // what each operation adds, as the analyser printed it
+    const figuresOf = (state) => {
+        const figures = new Map();
+        if (state.costs?.of === state.parsed) {
+            for (const [from, item] of state.costs?.byFrom ?? [])
+                figures.set(from, item.adds);
+        }
+        return figures;
+    };
+
+    store.subscribe((state) => [state.exercise, state.run, state.version, state.progress, state.costs], (parts, state) => render(state));
+    // the list, below the fold, is first drawn with the first run
+    store.subscribe((state) => [state.progress, state.exercise?.def, state.run !== null], (parts, state) => {
+        if (listed || state.run !== null)
+            drawList(state);
+    });
+    // the marks of the hint shown: the operations of the power it points at
+    store.subscribe((state) => [state.exercise], ([exercise], state) => {
+        const checked = exercise?.check;
+        if (!checked || checked.verdict !== 'wrong' || exercise.hint < 1)
+            return;
+        const steps = hintSteps(checked.judged, state.parsed?.why ?? [], new Map());
+        const power = steps[Math.min(exercise.hint, steps.length - 1)]?.power ?? null;
+        store.dispatch('termLit', { power });
+    });
+    store.subscribe((state) => state.progress, (progress, state, before) => {
+        if (before === undefined || saveProgress(progress) || refused)
+            return;
+        refused = true;
+        store.dispatch('saidStanding', { text: NOT_KEPT });
+    });
+
+    const checkNow = () => {
+        const { exercise } = store.state;
+        if (exercise?.def.kind === 'cost')
+            store.dispatch('answerChecked', { text: answer.value });
+        else if (exercise)
+            store.dispatch('programChecked');
+    };
+    check.addEventListener('click', checkNow);
     answer.addEventListener('keydown', (event) => {
         if (event.key === 'Enter') {
             event.preventDefault();
-            checkCost();
+            checkNow();
         }
     });
-    more.addEventListener('click', () => {
-        if (wrong === null)
-            return;
-        const rows = rowsOf(wrong);
-        const row = rows[rowShown % rows.length];
-        rowShown++;
-        const figure = figures.get(row.from);
-        const loops = row.loops.map((loop) => ` × ${loop.count} (${loop.words}, line ${loop.line})`).join('');
-        say(`A row of ${termName(wrong)}: ${row.words} (line ${row.line})${loops}${figure ? ` = ${figure}` : ''}.`, rows.length > 1 ? `(${rowShown % rows.length || rows.length} of ${rows.length}; another hint shows the next.)` : '');
+    more.addEventListener('click', () => store.dispatch('hintAsked'));
+    reveal.addEventListener('click', () => store.dispatch('answerShown'));
+    close.addEventListener('click', () => store.dispatch('exerciseClosed'));
+    restore.addEventListener('click', () => {
+        const def = store.state.exercise?.def;
+        if (def)
+            store.dispatch('programRestored', { text: def.program });
     });
-    reveal.addEventListener('click', () => {
-        if (!open)
-            return;
-        if (!stateOf(open).solved)
-            setState(open, { seen: true });
-        const answerOf = () => open.answer ?? lineOf(open.program) ?? 'no report: the program has changed since it was asked about';
-        say(open.kind === 'cost'
-            ? `The answer: ${complexityText(answerOf())}.`
-            : `One answer:\n${open.solution}`);
-        onMarkTerm(null);
-        onReveal(open);
+    // the answer box empties as another exercise opens
+    store.subscribe((state) => state.exercise?.def ?? null, () => {
+        answer.value = '';
     });
-    const closeExercise = () => {
-        if (!open)
-            return;
-        open = null;
-        panel.hidden = true;
-        onMarkTerm(null);
-        drawList();
-        onClose();
-    };
-    close.addEventListener('click', closeExercise);
     return {
-        // the run shown: a program exercise is judged on each. (The list,
-        // below the fold, is first drawn with the first run, after the
-        // editor is there.)
-        show(shown) {
-            if (!list.hasChildNodes())
-                drawList();
-            model = shown;
-            figures = new Map();
-            if (open?.kind === 'program')
-                checkProgram(false);
-        },
-        // what each operation adds, for the hints' rows (costview.js)
-        addCosts(items, shown) {
-            if (shown !== model)
-                return;
-            for (const item of items) {
-                if (item.kind === 'op')
-                    figures.set(item.from, item.adds);
-            }
-        },
         // opens the exercise of that id; false for none
         open(id) {
-            const exercise = exercises.find((e) => e.id === id);
-            if (exercise)
-                openExercise(exercise);
-            return exercise !== undefined;
+            const def = exercises.find((e) => e.id === id);
+            if (def)
+                open(def);
+            return def !== undefined;
         },
-        // the exercise open, if any, closed: another program comes in
-        close: closeExercise,
         // opens a program of one's own as a cost exercise, its answer the
         // analyser's line for it; its progress is not kept
         ask(program) {
-            openExercise({ id: null, kind: 'cost', title: 'A program shared with you', program, answer: null });
+            open({ id: null, kind: 'cost', title: 'A program shared with you', program, answer: null });
         },
+        // the id of the exercise open, for its link
+        openId: () => store.state.exercise?.def.id,
+        share,
     };
 }

@@ -30,15 +30,15 @@ export function createMarks(container, { select = (id) => `[data-node="${id}"]`,
     };
 }
 
-// A term marked in every view (by its colour's number, data-term): the
+// A term marked in every view (by its power of n, data-power): the
 // elements of that term in one container, which each view marks itself.
-export const createTermMarks = (container) => createMarks(container, { select: (term) => `[data-term="${term}"]`, flag: 'termLit' });
+export const createTermMarks = (container) => createMarks(container, { select: (power) => `[data-power="${power}"]`, flag: 'termLit' });
 
-// The term that an event's element stands for (a term's heading or
+// The power of n that an event's element stands for (a term's heading or
 // legend, data-term-hover), or null.
 export function termAt(event) {
     const element = event.target.closest?.('[data-term-hover]');
-    return element ? element.dataset.term : null;
+    return element ? Number(element.dataset.power) : null;
 }
 
 // The node that an event's element names, or null.

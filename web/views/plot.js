@@ -1,7 +1,6 @@
 // The cost polynomial against n from 1 to 10^6 on log-log axes: the total
 // and each term, so that one sees where the leading term takes over.
 import { noteElement, svgElement } from './dom.js';
-import { termColour } from '../run/why.js';
 import { N_DECADES, SAMPLES, plotSeries, readOutAt } from '../run/plotdata.js';
 
 const WIDTH = 560;
@@ -75,8 +74,9 @@ function pathOf(points, x, y) {
     return d.trim();
 }
 
-// Draws the plot into the container, which is `width` pixels wide.
-export function drawPlot(container, terms, width) {
+// Draws the plot into the container, which is `width` pixels wide, each
+// term in its colour (`colours`: power -> its colour's number).
+export function drawPlot(container, terms, colours, width) {
     container.replaceChildren();
     const { total, series } = plotSeries(terms);
     const ys = [...total, ...series.flatMap((s) => s.points)].map((p) => p[1]).filter((v) => v !== null && Number.isFinite(v));
@@ -112,7 +112,7 @@ export function drawPlot(container, terms, width) {
     // leading one, as n grows) stays visible on top
     svg.append(svgElement('path', { d: pathOf(total, x, y), class: 'plot-total' }));
     for (const s of series)
-        svg.append(svgElement('path', { d: pathOf(s.points, x, y), class: `plot-term${s.negative ? ' plot-negative' : ''}`, 'data-term': termColour(s.power) }));
+        svg.append(svgElement('path', { d: pathOf(s.points, x, y), class: `plot-term${s.negative ? ' plot-negative' : ''}`, 'data-term': colours.get(s.power), 'data-power': s.power }));
     container.append(svg);
     readOut(container, svg, terms, x);
     container.append(noteElement('Both axes are logarithmic: each grid line stands for ten times the one before.'));
@@ -123,7 +123,8 @@ export function drawPlot(container, terms, width) {
         const swatch = document.createElement('span');
         swatch.className = `swatch ${className}`;
         if (power !== null) {
-            item.dataset.term = String(termColour(power));
+            item.dataset.term = String(colours.get(power));
+            item.dataset.power = String(power);
             item.dataset.termHover = '';
         }
         swatch.setAttribute('aria-hidden', 'true');

@@ -6,14 +6,12 @@
 // move along it. This view alone writes #report, #report-note and
 // #download.
 import { createMarks, moveAlongListings } from './linked.js';
+import { answersHidden, linkedIdIn, linkedParts } from '../store/derive.js';
+import { sizeText } from '../run/sizes.js';
 
 // A large report's listings go in blocks of this many lines, which the
 // browser lays out and paints only when they are scrolled near.
 const REPORT_BLOCK_LINES = 64;
-
-function megabytes(bytes) {
-    return `${(bytes / 1e6).toFixed(1)} MB`;
-}
 
 function span(className, text) {
     const element = document.createElement('span');
@@ -63,63 +61,67 @@ function linkedListings(pieces) {
     return out;
 }
 
-export function createReportView({ report, note, download }) {
+export function createReportView({ report, note, download, hiddenNote }, store) {
     const marks = createMarks(report);
     let shown = null;  // the model shown
     let downloadUrl = null;
     moveAlongListings(report);
-    return {
-        // the run's life: 'running', 'cancelled', 'done'; 'failed' empties
-        // the report
-        setState(state) {
-            report.dataset.state = state;
-            if (state === 'running' || state === 'failed')
-                report.removeAttribute('data-status');
-            if (state === 'failed')
-                report.replaceChildren();
-        },
-        show(model) {
-            // a program that did not parse keeps the height of the last
-            // report, so that the views below, which keep theirs, stay put
-            if (!model.parsed && shown?.parsed && shown.status === 0)
-                report.style.minHeight = `${report.getBoundingClientRect().height}px`;
-            else if (model.parsed)
-                report.style.minHeight = '';
-            shown = model;
-            const text = model.report;
-            const lineEnd = text.indexOf('\n');
-            if (model.status !== 0 || lineEnd < 0) {
-                report.textContent = text;
+
+    const show = (model) => {
+        // a program that did not parse keeps the height of the last
+        // report, so that the views below, which keep theirs, stay put
+        if (!model.parsed && shown?.parsed && shown.status === 0)
+            report.style.minHeight = `${report.getBoundingClientRect().height}px`;
+        else if (model.parsed)
+            report.style.minHeight = '';
+        shown = model;
+        const text = model.report;
+        const lineEnd = text.indexOf('\n');
+        if (model.status !== 0 || lineEnd < 0) {
+            report.textContent = text;
+        } else {
+            const complexity = span('complexity', text.slice(0, lineEnd + 1));
+            if (model.sections) {
+                const [head, ...rest] = model.sections;
+                report.replaceChildren(complexity, head.text.slice(lineEnd + 1), ...linkedListings(rest));
             } else {
-                const complexity = span('complexity', text.slice(0, lineEnd + 1));
-                if (model.sections) {
-                    const [head, ...rest] = model.sections;
-                    report.replaceChildren(complexity, head.text.slice(lineEnd + 1), ...linkedListings(rest));
-                } else {
-                    report.replaceChildren(complexity, ...reportBlocks(text.slice(lineEnd + 1)));
-                }
+                report.replaceChildren(complexity, ...reportBlocks(text.slice(lineEnd + 1)));
             }
-            report.dataset.status = String(model.status);
-            // an empty program's diagnostic is no error to show as one
-            if (model.empty)
-                report.dataset.empty = '';
-            else
-                delete report.dataset.empty;
-            note.textContent = model.truncated
-                ? `Shown: the first 1 MiB of a ${megabytes(model.reportBytes)} report. The whole report is in the download.`
-                : '';
-            download.hidden = true;
-            marks.refresh();
-        },
+        }
+        report.dataset.status = String(model.status);
+        // an empty program's diagnostic is no error to show as one
+        if (model.empty)
+            report.dataset.empty = '';
+        else
+            delete report.dataset.empty;
+        note.textContent = model.truncated
+            ? `Shown: the first 1 MiB of a ${sizeText(model.reportBytes)} report. The whole report is in the download.`
+            : '';
         // the whole report as a download
-        offerDownload(bytes) {
-            if (downloadUrl)
-                URL.revokeObjectURL(downloadUrl);
-            downloadUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
-            download.href = downloadUrl;
-            download.hidden = false;
-        },
-        // marked from another view: a node's id in `model`
-        mark: (id, model) => marks.mark(model === shown ? id : null),
+        if (downloadUrl)
+            URL.revokeObjectURL(downloadUrl);
+        downloadUrl = URL.createObjectURL(new Blob([model.download], { type: 'text/plain' }));
+        download.href = downloadUrl;
+        marks.refresh();
     };
+
+    store.subscribe((state) => state.run, (model) => model && show(model));
+    // the run's life: 'running', 'shown', 'done', 'cancelled'; a failed
+    // run empties the report
+    store.subscribe((state) => state.runState, (runState) => {
+        report.dataset.state = runState;
+        if (runState === 'running' || runState === 'failed')
+            report.removeAttribute('data-status');
+        if (runState === 'failed') {
+            report.replaceChildren();
+            shown = null;
+        }
+    });
+    store.subscribe(answersHidden, (hidden) => {
+        for (const element of [report, note])
+            element.hidden = hidden;
+        download.hidden = hidden || shown === null;
+        hiddenNote.hidden = !hidden;
+    });
+    store.subscribe(linkedParts, (parts, state) => marks.mark(linkedIdIn(state, shown)));
 }

@@ -229,7 +229,7 @@ function foldedLayout(root, panelWidth) {
 // nodes of the whole tree are left out (said below the drawing);
 // onPick(node) is called when a statement is clicked or chosen with the
 // keyboard; `binary` picks the binary tree's shape; termOf(node) gives an
-// operation's term colour (or null); onDrawn() once every
+// operation's term, {colour, power} (or null); onDrawn() once every
 // node is drawn (unless another drawing has replaced this one). Returns
 // the drawing's controls: fit(), zoom(factor), reveal(id) brings a node
 // into the panel; null for no tree.
@@ -277,8 +277,10 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
             // thousands of nodes on every frame
             const group = svgElement('g', { 'data-node': node.id, class: `tree-node tree-${node.kind}` });
             const term = termOf(node);
-            if (term !== null)
-                group.setAttribute('data-term', term);
+            if (term !== null) {
+                group.setAttribute('data-term', term.colour);
+                group.setAttribute('data-power', term.power);
+            }
             // a list node is reached by the arrow keys, in predict mode
             if (node.kind === 'list') {
                 group.setAttribute('tabindex', '-1');

@@ -1,27 +1,50 @@
-// The tree's panel: the drawing of the run shown's tree (tree.js), its
-// buttons and its shape, the walk's states on its nodes and the linked
-// mark. This view alone writes #tree.
+// The tree's panel: the drawing of the tree of the program that the views
+// keep (tree.js), its buttons and its shape, the walk's states on its
+// nodes, the statement marked in every view and the operations of the
+// power marked. A click or Enter on a statement picks it (its words are
+// selected in the editor), or in predict mode guesses it as the walk's
+// next entry, where the arrow keys move along the nodes. A tree of more
+// than QUICK_TREE_NODES is drawn once typing pauses, and the drawing is
+// made again when the panel's width changes. This view alone writes
+// #tree.
 import { drawTree } from './tree.js';
-import { knownWidth, noteElement, setStale } from './dom.js';
-import { createMarks, createTermMarks } from './linked.js';
-import { termColour } from '../run/why.js';
+import { knownWidth, noteElement, setStale, afterPaint } from './dom.js';
+import { createMarks, createTermMarks, nodeIdAt } from './linked.js';
+import { walkStates } from '../run/walk.js';
+import { keptStale, linkedIdIn, linkedParts, walkOrderOf } from '../store/derive.js';
 
-export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, { onPick }) {
+// A tree of more nodes than this is drawn once typing pauses for
+// TYPING_PAUSE_MS: drawing it between two keys would keep the keys
+// waiting.
+export const QUICK_TREE_NODES = 300;
+const TYPING_PAUSE_MS = 700;
+const FOLLOWS = 'the tree of an earlier text, until typing pauses';
+// A change of the panel's width by less than this keeps the drawing.
+const REDRAW_WIDTH_PX = 2;
+
+export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
     const marks = createMarks(panel);
     const termMarks = createTermMarks(panel);
-    let shown = null;     // the model whose tree is drawn
-    let tree = null;      // that tree
-    let drawing = null;   // its drawing's controls
-    let states = new Map();  // node id -> the walk's state
-    // its width is known before anything is drawn: read at the first
-    // frame, which lays the page out anyway
-    requestAnimationFrame(() => knownWidth(panel));
+    let drawn = null;     // the model whose tree is drawn, or whose note is shown
+    let drawing = null;   // the drawing's controls
+    let drawnWidth = 0;
+    let lastEdit = -Infinity;
+    let waiting = 0;
 
     const showStates = () => {
+        const state = store.state;
+        const byId = new Map();
+        if (drawn !== null && drawn === state.parsed && state.walk.k > 0) {
+            const order = walkOrderOf(drawn, state.walk.listing);
+            for (const [node, walkState] of walkStates(order, drawn.tree.parents, state.walk.k))
+                byId.set(String(node.id), walkState);
+        }
+        if (state.walk.wrong !== null)
+            byId.set(state.walk.wrong, 'wrong');
         for (const element of panel.querySelectorAll('[data-node]')) {
-            const state = states.get(element.dataset.node);
-            if (state)
-                element.dataset.walk = state;
+            const walkState = byId.get(element.dataset.node);
+            if (walkState)
+                element.dataset.walk = walkState;
             else
                 delete element.dataset.walk;
         }
@@ -29,71 +52,118 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, { onPick
         if (current)
             drawing?.reveal(current.dataset.node);
     };
-    const draw = (onDrawn) => {
+    const markLinked = () => {
+        const id = linkedIdIn(store.state, drawn);
+        marks.mark(id);
+        if (id !== null && !panel.matches(':hover'))
+            drawing?.reveal(id);
+    };
+    const pick = (node) => {
+        const { walk, parsed } = store.state;
+        if (walk.predict && walkOrderOf(parsed, walk.listing).length > 0 && drawn === parsed)
+            store.dispatch('guessed', { id: String(node.id) });
+        else
+            store.dispatch('picked', { model: drawn, id: String(node.id) });
+    };
+    const draw = (model) => {
+        clearTimeout(waiting);
+        drawn = model;
+        drawnWidth = knownWidth(panel);
+        const { tree } = model;
+        if (!tree) {
+            drawing = null;
+            panel.replaceChildren(noteElement(`No tree: ${model.noTree}.`));
+            store.dispatch('treeDrawn', { model });
+            return;
+        }
         drawing = drawTree(panel, tree.root, {
-            notDrawn: tree.total - tree.nodes.length, onPick, binary: binary.checked, width: knownWidth(panel),
-            termOf: (node) => (tree.powers.has(node) ? termColour(tree.powers.get(node)) : null),
+            notDrawn: tree.total - tree.nodes.length, onPick: pick, binary: binary.checked, width: drawnWidth,
+            termOf: (node) => (tree.powers.has(node) ? { colour: model.colours.get(tree.powers.get(node)), power: tree.powers.get(node) } : null),
             onDrawn() {
                 showStates();
                 marks.refresh();
                 termMarks.refresh();
-                onDrawn();
+                markLinked();
+                store.dispatch('treeDrawn', { model });
             },
         });
     };
-    binary.addEventListener('change', () => {
-        if (tree)
-            draw(() => {});
+    // the tree of the model, a large one once typing pauses
+    const drawWhenDue = (model) => {
+        clearTimeout(waiting);
+        const large = model.tree !== null && model.tree.nodes.length > QUICK_TREE_NODES;
+        const wait = large ? lastEdit + TYPING_PAUSE_MS - performance.now() : 0;
+        if (wait > 0) {
+            setStale(panel, true, FOLLOWS);
+            waiting = setTimeout(() => store.state.parsed === model && drawWhenDue(model), wait);
+            return;
+        }
+        setStale(panel, keptStale(store.state));
+        draw(model);
+    };
+
+    // its width is known before anything is drawn: read at the first
+    // frame, which lays the page out anyway
+    requestAnimationFrame(() => knownWidth(panel));
+    store.subscribe((state) => state.version, (version, state, before) => {
+        if (before !== undefined)
+            lastEdit = performance.now();
     });
+    // the model to draw: the last that parsed (none yet: the run's note);
+    // after the report is painted
+    store.subscribe((state) => [state.run, state.parsed], ([run, parsed]) => {
+        const model = parsed ?? run;
+        if (model === null)
+            return;
+        if (model === drawn) {
+            store.dispatch('treeDrawn', { model: run });
+            return;
+        }
+        afterPaint(() => store.state.parsed === parsed && drawWhenDue(model));
+    });
+    store.subscribe(keptStale, (stale) => {
+        if (drawn !== null)
+            setStale(panel, stale);
+    });
+    store.subscribe((state) => [state.walk, state.parsed], showStates);
+    store.subscribe(linkedParts, markLinked);
+    store.subscribe((state) => state.term, (power) => termMarks.mark(power === null ? null : String(power)));
+
+    binary.addEventListener('change', () => drawn && draw(drawn));
     fit.addEventListener('click', () => drawing?.fit());
     zoomIn.addEventListener('click', () => drawing?.zoom(1.25));
     zoomOut.addEventListener('click', () => drawing?.zoom(0.8));
-
-    return {
-        // the model whose tree is drawn (the last that parsed), or null
-        get model() {
-            return shown;
-        },
-        // a model's tree, drawn a part at a time; onDrawn() once it is all
-        // there. A program that did not parse leaves the last tree, stale.
-        show(model, onDrawn) {
-            if (!model.parsed && tree) {
-                setStale(panel, true);
-                onDrawn();
-                return;
-            }
-            setStale(panel, false);
-            states = new Map();
-            shown = model;
-            tree = model.tree;
-            if (!tree) {
-                drawing = null;
-                panel.replaceChildren(noteElement(`No tree: ${model.noTree}.`));
-                onDrawn();
-                return;
-            }
-            draw(onDrawn);
-        },
-        // the walk's states: node id -> 'current' | 'listed' | 'path'
-        setStates(byId) {
-            states = byId;
-            showStates();
-        },
-        // the tree drawn is of an earlier text, and stays until show()
-        follows(why) {
-            setStale(panel, true, why);
-        },
-        // a term marked (its colour's number), or null
-        markTerm(term) {
-            termMarks.mark(term);
-        },
-        // marked from another view (a node's id in `model`): into the panel
-        // too, unless the mouse is over the panel
-        mark(id, model) {
-            const mine = model === shown ? id : null;
-            marks.mark(mine);
-            if (mine !== null && !panel.matches(':hover'))
-                drawing?.reveal(mine);
-        },
-    };
+    new ResizeObserver(() => {
+        if (drawn !== null && Math.abs(knownWidth(panel) - drawnWidth) >= REDRAW_WIDTH_PX)
+            requestAnimationFrame(() => drawn && draw(drawn));
+    }).observe(panel);
+    // the statement under the mouse or at the focus, marked in every view
+    for (const type of ['mouseover', 'focusin']) {
+        panel.addEventListener(type, (event) => {
+            const id = nodeIdAt(event);
+            if (id !== null)
+                store.dispatch('pointedAt', { model: drawn, id });
+        });
+    }
+    panel.addEventListener('mouseleave', () => store.dispatch('pointedAway'));
+    // in predict mode the arrow keys move along the tree's nodes in
+    // inorder (left and right) and to a node's parent and its first child
+    // (up and down)
+    panel.addEventListener('keydown', (event) => {
+        const id = nodeIdAt(event);
+        const { walk, parsed } = store.state;
+        if (!walk.predict || drawn !== parsed || walkOrderOf(parsed, walk.listing).length === 0 || id === null)
+            return;
+        const { byId, parents, nodes } = drawn.tree;
+        const node = byId.get(id);
+        const child = node.kind === 'list' ? node.stmt ?? node.rest : node.body;
+        const moves = {
+            ArrowLeft: nodes[node.id - 1], ArrowRight: nodes[node.id + 1], ArrowUp: parents.get(node), ArrowDown: child,
+        };
+        if (event.key in moves) {
+            event.preventDefault();
+            event.stopPropagation();
+            panel.querySelector(`[data-node="${moves[event.key]?.id ?? node.id}"]`)?.focus();
+        }
+    }, true);
 }
