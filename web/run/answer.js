@@ -4,8 +4,7 @@
 // rounded to hundredths, and judged term by term against the analyser's
 // printed line. Only the answer is read here; the costs are the
 // analyser's.
-//
-import { complexityTerms } from './report.js';
+import { COMPLEXITY_LEAD, complexityTerms, powerName } from './report.js';
 
 // The longest answer read: the analyser's longest line (twenty terms,
 // each a coefficient of up to 39 digits and its power) fits in it.
@@ -26,7 +25,8 @@ export const MAX_DIGITS = 60;
 export const MAX_BITS = 1024;
 
 const SUPERSCRIPT_DIGITS = '⁰¹²³⁴⁵⁶⁷⁸⁹';
-const LEAD = /^\s*time\s*complexity\s*:/i;
+// the line's lead, in any case and with any white space
+const LEAD = new RegExp(`^\\s*${COMPLEXITY_LEAD.match(/\w+|[^\w\s]/g).map((part) => part.replace(/\W/g, '\\$&')).join('\\s*')}`, 'i');
 const MINUS = new Set(['-', '−']);
 const TIMES = new Set(['*', '×', '·', '⋅']);
 const DIVIDE = new Set(['/', '÷']);
@@ -114,7 +114,7 @@ function multiply(a, b, at) {
     return bounded(polynomial(product, a.den * b.den), at);
 }
 
-const tooHigh = (power) => `That makes n^${power}: the analyser prints powers up to n^${MAX_POWER}, so no program's cost has one this high.`;
+const tooHigh = (power) => `That makes ${powerName(power)}: the analyser prints powers up to ${powerName(MAX_POWER)}, so no program's cost has one this high.`;
 
 // base^exponent, refused before it is multiplied out where the result
 // would pass MAX_POWER or MAX_BITS.
@@ -171,7 +171,7 @@ function reader(text) {
         return new Unread(where, `Reading stopped at “${c}”: it is not part of a polynomial in n.`);
     };
 
-    // answer = [ "Time complexity:" ] sum end
+    // answer = [ lead ] sum end      (lead: the line's, in any case)
     function answer() {
         const lead = LEAD.exec(text);
         if (lead)

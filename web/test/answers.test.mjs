@@ -65,7 +65,7 @@ const RIGHT = [
     ['example', 'Time complexity: n^2 + 4.00 * n^1 + 6.00'], ['negative', '-2*1+5'], ['justN', '−n + 2n'],
     ['example', 'n^2 + 4n + 6'], ['example', '4*n + n^2 + 6'], ['example', '6 + n^2 + 4 n'], ['example', 'n⋅n+4n+6'],
     ['example', '  n ^ 2  +  4 n  +  6  '], ['example', '\tn^2\n+ 4n + 6'], ['example', 'time complexity:n^2+4n+6'],
-    ['example', 'TIME COMPLEXITY: n^2 + 4n + 6'], ['example', '(n + 2)^2 + 2'], ['example', 'n(n + 4) + 2*3'],
+    ['example', 'TIME COMPLEXITY: n^2 + 4n + 6'], ['example', ' Time  complexity : n^2 + 4n + 6'], ['example', '(n + 2)^2 + 2'], ['example', 'n(n + 4) + 2*3'],
     ['example', '(n+1)(n+3)+3'], ['example', 'n^2 + 4.00 * n^1 + 6.00'], ['example', 'n^2 + 4n^1 + 6n^0'],
     ['example', '2n + 2n + n*n + 6'], ['example', 'n ** 2 + 4 ** 1 * n + 6'],
     ['threeHalves', '3/2 n'], ['threeHalves', '3n/2'], ['threeHalves', '1.50 * n^1'], ['threeHalves', '.5n + n'],
