@@ -443,14 +443,15 @@ export function printedTerms(line) {
     return terms;
 }
 
-// The answer's terms (readAnswer's `terms`) against the printed line:
-// {overflowed: true} where the line overflowed, else {terms: [{power,
-// printed: the printed term or null, given: the answer's hundredths or
-// null, kind: 'right' | 'missing' | 'extra' | 'wrong'}]}, each power of
-// either, highest first.
+// The answer's terms (readAnswer's `terms`, or printedTerms' for a
+// program's line) against the printed line: {overflowed: true} where
+// either overflowed (`given` null), else {terms: [{power, printed: the
+// printed term or null, given: the answer's hundredths or null, kind:
+// 'right' | 'missing' | 'extra' | 'wrong'}]}, each power of either,
+// highest first.
 export function judgeTerms(given, printedLine) {
     const printed = printedTerms(printedLine);
-    if (printed === null)
+    if (printed === null || !(given instanceof Map))
         return { overflowed: true };
     const texts = new Map(complexityTerms(printedLine).map((term) => [term.power, term.text]));
     const powers = [...new Set([...given.keys(), ...printed.keys()])].sort((a, b) => b - a);

@@ -204,6 +204,8 @@ describe('lines that overflowed', () => {
             for (const written of ['n', '1', `1${'0'.repeat(39)}`, 'n^2 + 1', '0'])
                 assert.deepEqual(judgeTerms(readAnswer(written).terms, printed), { overflowed: true }, written);
             assert.deepEqual(judgeTerms(new Map(), `Time complexity: ${printed}`), { overflowed: true });
+            // a program exercise: the learner's program's line against the target
+            assert.deepEqual(judgeTerms(printedTerms(printed), exercise('write-half').target), { overflowed: true });
         });
     }
 });
