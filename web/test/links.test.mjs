@@ -163,7 +163,8 @@ describe('links', () => {
     // matched, or null.
     async function assertReads(reader, hash, expected) {
         page.go(`${PAGE}${hash}`);
-        const got = await reader();
+        // (a throw is a value here, so that it fails the assertion)
+        const got = await reader().catch((error) => ({ threw: String(error) }));
         const what = `${reader.name} of ${hash.slice(0, 40)}`;
         if (expected instanceof RegExp) {
             assert.deepEqual(Object.keys(got ?? {}), ['failed'], what);
@@ -175,6 +176,12 @@ describe('links', () => {
 
     test('every malformed link is said, never thrown', async () => {
         const badUtf8 = packedBytes(Buffer.from([0x42, 0xc3, 0x28, 0xff]));
+        // a program whose base64 has + or / and is padded: base64, not
+        // base64url
+        let n = 0;
+        while (!/[+/].*=$/.test(deflateRawSync(Buffer.from(`BEGIN OP ${n} END`)).toString('base64')))
+            n++;
+        const base64 = deflateRawSync(Buffer.from(`BEGIN OP ${n} END`)).toString('base64');
         const cases = [
             // percent sequences
             ['#exercise=%E0%A4%A', NO_EXERCISE, null],
@@ -191,6 +198,10 @@ describe('links', () => {
             ['#z=!!!!', null, UNREADABLE],
             ['#z=ab+/', null, UNREADABLE],
             [`#z=${packed('BEGIN OP 1 END')}=`, null, UNREADABLE],
+            [`#z=${base64}`, null, UNREADABLE],
+            [`#z=${base64.replace(/=+$/, '')}`, null, UNREADABLE],
+            [`#z=${base64.replace(/[+/]/g, (c) => (c === '+' ? '-' : '_'))}`, null, UNREADABLE],
+            [`#ask=${base64}`, UNREADABLE, null],
             [`#z=${packed('BEGIN OP 1 END')}%20`, null, UNREADABLE],
             ['#ask=', UNREADABLE, null],
             ['#ask=A', UNREADABLE, null],
