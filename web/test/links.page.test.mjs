@@ -155,9 +155,12 @@ for (const engine of enginesChosen()) {
             const longest = programOf(32 * 1024);
             await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), longest));
             const link = await page.waitFor(() => location.hash.startsWith('#z=') && location.hash);
+            // (the program from the link, not from the storage)
+            await page.evaluate(() => localStorage.clear());
             const other = await open(link);
             await other.waitForSelector('#report[data-state=done]');
             assert.ok((await programText(other)) === longest, 'the link opens its program');
+            assert.match(await statusText(other), /^analysed in \d+ ms$/);
             assert.equal(await other.text('#report'), native(longest).stdout.toString());
             await other.close();
             // one more: the address holds no program
