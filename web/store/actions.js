@@ -261,7 +261,8 @@ export const actions = {
         const refused = forbidden(exercise.def, state.run.source.text);
         const judged = judgeTerms(printedTerms(line), exercise.def.target);
         const right = refused === null && line === exercise.def.target;
-        const check = { verdict: right ? 'right' : 'wrong', judged: judged.terms, line, refused, version: state.version };
+        // (a program whose figures overflowed has no terms to point at)
+        const check = { verdict: right ? 'right' : 'wrong', judged: judged.terms ?? [], line, refused, version: state.version };
         const next = { ...state, term: null, exercise: { ...exercise, check, hint: 0 } };
         const { solved, tries } = progressOf(state, exercise.def);
         return withProgress(next, exercise.def, right ? { solved: true } : solved ? {} : { tries: tries + 1 });

@@ -185,3 +185,11 @@ function stepFromOf(state, model) {
     const span = model.spans.get(node.kind === 'list' ? node.stmt : node);
     return span ? span[0] : null;
 }
+
+// The status line: what stays said while the text is the one it was said
+// of, then the last thing said.
+export function statusText(state) {
+    const { text, standing } = state.status;
+    const note = standing !== null && standing.version === state.version ? standing.text : '';
+    return [note, text].filter(Boolean).join(' ');
+}

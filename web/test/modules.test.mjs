@@ -5,14 +5,11 @@
 // off a program's words themselves (programs.mjs), never the page's code.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
     diagnosticWord, example, examples, generated, isTypable, listingEntries, native, nativeCost, nativeOffset, programs,
     statementsOf, treeOf,
 } from './programs.mjs';
-import { describeRun } from '../run/outcome.js';
 import { TERM_COLOURS, runModel, statementAt } from '../run/model.js';
 import { complexityTerms, listingPieces, listingText, parseMessage, printedCost, reportSections } from '../run/report.js';
 import { explainMessage } from '../run/explain.js';
@@ -26,25 +23,7 @@ import { judgeTerms, readAnswer } from '../run/answer.js';
 import { EXERCISES } from '../run/exercises.js';
 import { readFileSync } from 'node:fs';
 import { addsProgram, givenN, runsAt, source } from './programs.mjs';
-
-const work = mkdtempSync(join(tmpdir(), 'loopcost-modules-'));
-let files = 0;
-
-// A program's run as the worker describes it, from the native command: its
-// status, report and the offset where it left the input.
-function nativeRun(text) {
-    const path = join(work, `program-${++files}`);
-    writeFileSync(path, text);
-    const input = new TextEncoder().encode(text);
-    const run = native(input);
-    const result = describeRun(input, { status: run.status, output: new Uint8Array(run.stdout), offset: nativeOffset(path) });
-    return { input, result, output: run.stdout.toString('utf8') };
-}
-
-function modelOf(text) {
-    const { input, result, output } = nativeRun(text);
-    return { model: runModel(result, { kind: 'editor', text }, input), output };
-}
+import { modelOf, nativeRun } from './models.mjs';
 
 const typable = [...examples, ...generated].filter((p) => isTypable(p.bytes));
 
@@ -363,9 +342,9 @@ describe('the exercises', () => {
         ['n^2 + 4.00 * n^1 + 6.00', 'n^2 + 3n + 6', { right: [2, 0], wrong: [1] }],
         ['n^2 + 4.00 * n^1 + 6.00', 'n^2 + 4n', { right: [2, 1], wrong: [0] }],
         ['n^2 + 4.00 * n^1 + 6.00', 'n^3 + n^2 + 4n + 6', { right: [2, 1, 0], wrong: [3] }],
-        ['n^2 + 4.00 * n^1 + 6.00', '2n + 2n + n*n + 6', null],
+        ['n^2 + 4.00 * n^1 + 6.00', '2n + 2n + n*n + 6', { right: [2, 1, 0], wrong: [] }],
         ['1.50 * n^1', '1.5n', { right: [1], wrong: [] }],
-        ['1.50 * n^1', '3/2 n', null],
+        ['1.50 * n^1', '3/2 n', { right: [1], wrong: [] }],
         ['1.50 * n^1', '1.5n + 0', { right: [1], wrong: [] }],
         ['5.63', '5.625', { right: [0], wrong: [] }],
         ['5.63', '5.62', { right: [], wrong: [0] }],
@@ -380,11 +359,12 @@ describe('the exercises', () => {
         test(`"${written}" against ${line}`, () => {
             const given = readAnswer(written);
             if (expected === null) {
-                assert.equal(given, null);
+                assert.ok(given.error, 'not read');
                 return;
             }
-            const terms = judgeTerms(given, line);
-            assert.deepEqual({ right: terms.filter((t) => t.right).map((t) => t.power), wrong: terms.filter((t) => !t.right).map((t) => t.power) }, expected);
+            const { terms } = judgeTerms(given.terms, line);
+            const right = (t) => t.kind === 'right';
+            assert.deepEqual({ right: terms.filter(right).map((t) => t.power), wrong: terms.filter((t) => !right(t)).map((t) => t.power) }, expected);
         });
     }
 });

@@ -661,7 +661,7 @@ for (const engine of enginesChosen()) {
             const flat = join(work, 'flat-3MB.loop');
             writeFileSync(flat, `BEGIN\n${'OP 1\n'.repeat(600000)}END\n`);
             await runAndWait(page, () => page.setFile('#file', flat));
-            assert.match(await page.text('#status'), /^flat-3MB\.loop \(3\.0 MB\): analysed in \d+ ms$/);
+            assert.match(await page.text('#status'), /^flat-3MB\.loop \(3 MB\): analysed in \d+ ms$/);
             assert.ok((await linkedBytes(page)).equals(native(readFileSync(flat)).stdout));
         });
 

@@ -5,7 +5,7 @@
 // its own naming its node; a listing is one stop for Tab, the arrow keys
 // move along it. This view alone writes #report, #report-note and
 // #download.
-import { createMarks, moveAlongListings } from './linked.js';
+import { createMarks, moveAlongListings, nodeIdAt } from './linked.js';
 import { answersHidden, linkedIdIn, linkedParts } from '../store/derive.js';
 import { sizeText } from '../run/sizes.js';
 
@@ -102,6 +102,7 @@ export function createReportView({ report, note, download, hiddenNote }, store) 
             URL.revokeObjectURL(downloadUrl);
         downloadUrl = URL.createObjectURL(new Blob([model.download], { type: 'text/plain' }));
         download.href = downloadUrl;
+        download.hidden = answersHidden(store.state);
         marks.refresh();
     };
 
@@ -124,4 +125,14 @@ export function createReportView({ report, note, download, hiddenNote }, store) 
         hiddenNote.hidden = !hidden;
     });
     store.subscribe(linkedParts, (parts, state) => marks.mark(linkedIdIn(state, shown)));
+    // the entry under the mouse or at the focus marks its statement in
+    // every view
+    for (const type of ['mouseover', 'focusin']) {
+        report.addEventListener(type, (event) => {
+            const id = nodeIdAt(event);
+            if (id !== null && shown !== null)
+                store.dispatch('pointedAt', { model: shown, id });
+        });
+    }
+    report.addEventListener('mouseleave', () => store.dispatch('pointedAway'));
 }

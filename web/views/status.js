@@ -3,11 +3,10 @@
 // program), then each run's verdict or what the page says of an action,
 // so that no later verdict hides the first. This view alone writes
 // #status.
+import { statusText } from '../store/derive.js';
+
 export function createStatus(element, store) {
-    store.subscribe((state) => [state.status, state.version], ([{ text, standing }], state) => {
-        const note = standing !== null && standing.version === state.version ? standing.text : '';
-        const said = [note, text].filter(Boolean).join(' ');
-        if (element.textContent !== said)
-            element.textContent = said;
+    store.subscribe(statusText, (said) => {
+        element.textContent = said;
     });
 }
