@@ -62,7 +62,8 @@ const runner = createRunner(workerUrl, deflatedModule, {
     onEnd() {},
     onReport(done, result, bytes) {
         const model = runModel(result, done.source, done.input, bytes);
-        const where = model.source.kind === 'file' ? `${model.source.name} (${sizeText(done.bytes)}): ` : '';
+        const { source } = model;
+        const where = source.kind === 'file' ? `${source.name} (${sizeText(done.bytes)}): ${source.said ? `${source.said} ` : ''}` : '';
         const verdict = model.status === 0 ? 'analysed' : result.word ? 'stopped' : 'no report';
         store.dispatch('runShown', { model });
         store.dispatch('said', { text: `${where}${verdict} in ${Math.round(performance.now() - done.started)} ms` });

@@ -102,6 +102,8 @@ describe('the model', () => {
         ['BEGIN LOOP m OP 1 END END', [[11, 12, /"m" is not a plain decimal number; the count was read as 0 \(LOOP-Stmt2 0\)/]]],
         ['BEGIN OP 1,5 END', [[9, 12, /"1,5" is not a plain decimal number; the cost was read as 1.00 \(OP-Stmt 1.00\)/]]],
         ['BEGIN OP 1 END\nOP 2', [[15, 19, /^Line 2: the words after the program's final END are not read/]]],
+        // the line of the first word after it, not of where reading stopped
+        ['BEGIN OP 1 END\n\n\n  more words', [[19, 29, /^Line 4: the words after the program's final END are not read/]]],
         ['BEGIN OP 1e3 OP -2.5 END', [[16, 20, /^Line 1: the cost -2.5 is below zero: an operation that costs less than nothing takes time off the total \(OP-Stmt -2.50\)/]]],
         ['BEGIN LOOP -2 OP 1 END END', [[11, 13, /^Line 1: the count -2 is below zero: a loop cannot run fewer than no times.* \(LOOP-Stmt2 -2\)/]]],
         ['BEGIN OP -0 OP 0 END', []],

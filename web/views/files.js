@@ -16,14 +16,19 @@ export function createFiles({ input, body }, store, { runBytes }) {
             const encoding = fileEncoding(bytes, file.name);
             if (encoding.kind === 'utf-8' && bytes.length <= EDITOR_MAX_BYTES) {
                 store.dispatch('loaded', { text: new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes) });
-            } else if (encoding.text !== undefined && encoding.text.length <= EDITOR_MAX_BYTES) {
-                store.dispatch('loaded', { text: encoding.text });
-                store.dispatch('saidStanding', { text: encoding.said });
+            } else if (encoding.text !== undefined) {
+                // UTF-16: its text, as the UTF-8 that the analyser reads
+                const utf8 = new TextEncoder().encode(encoding.text);
+                if (utf8.length <= EDITOR_MAX_BYTES) {
+                    store.dispatch('loaded', { text: encoding.text });
+                    store.dispatch('saidStanding', { text: encoding.said });
+                } else {
+                    store.dispatch('exerciseClosed');
+                    runBytes(utf8, { kind: 'file', name: file.name, said: encoding.said });
+                }
             } else {
                 store.dispatch('exerciseClosed');
-                if (encoding.said)
-                    store.dispatch('saidStanding', { text: encoding.said });
-                runBytes(bytes, { kind: 'file', name: file.name });
+                runBytes(bytes, { kind: 'file', name: file.name, said: encoding.said ?? null });
             }
         });
     };
