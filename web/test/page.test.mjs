@@ -1025,21 +1025,32 @@ for (const engine of enginesChosen()) {
             for (const hidden of ['#report', '#why .why-body', '#plot', '#growth', '#program .lc-cost'])
                 assert.equal(await shown(page, hidden), false, `${hidden} hidden`);
             await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
-            // a wrong answer: its terms judged, the operations of the first
-            // that differs marked, and a row of them as the next hint
+            // a wrong answer: which terms differ, without the right figure;
+            // then, each asked for, the statements that make the first that
+            // differs, marked in every view, and one row's arithmetic
             await answerWith(page, 'n^2 + 3n + 6');
-            assert.equal(await page.text('#hint'), 'n^2: right.\nn^1: yours is not 4.00 * n^1.\nthe constant: right.\nThe operations that make n^1 are marked in the program.\nTry again.');
+            const verdict = () => page.evaluate(() => [document.getElementById('exercise').dataset.verdict, document.getElementById('exercise').dataset.hintStep]);
+            assert.deepEqual(await verdict(), ['wrong', '0']);
+            assert.equal(await page.text('#hint'), 'Not yet: try again, or ask for a hint.\nn^2: right. n^1: yours differs. The constant: right.');
+            assert.doesNotMatch(await page.text('#hint'), /4\.00/, 'not the right figure yet');
+            assert.deepEqual(await rangesOf(page, '.lc-linked'), [], 'nothing marked before the hint');
+            await page.click('#hint-more');
+            assert.deepEqual(await verdict(), ['wrong', '1']);
+            assert.match(await page.text('#hint'), /\nn\^1 comes from OP 4 \(line 6\), inside one loop over n\.$/);
             const op4 = statementsOf(exercise.program).find((st) => exercise.program.slice(st.from, st.to) === 'OP 4');
             assert.deepEqual(await rangesOf(page, '.lc-linked'), [[op4.from, op4.to]]);
             assert.equal(await page.count('#tree [data-term-lit]'), 1, 'its node in the tree');
             await page.click('#hint-more');
-            assert.equal(await page.text('#hint'), 'A row of n^1: OP 4 (line 6) × n (LOOP n, line 2) = 4.00 * n^1.');
+            assert.deepEqual(await verdict(), ['wrong', '2']);
+            assert.match(await page.text('#hint'), /\nOP 4 \(line 6\) × n \(LOOP n, line 2\) = 4\.00 \* n\^1\.$/);
+            assert.equal(await shown(page, '#hint-more'), false, 'no hint after the last');
             assert.match(await page.text('[data-exercise="the-example"]'), /\(1 try\)$/);
             // what a person might write, right and wrong
             for (const [written, said] of [
-                ['n^2 + 4n', /^n\^2: right\.\nn\^1: right\.\nthe constant: yours has none; it should be 6\.00\./],
-                ['n^3 + n^2 + 4n + 6', /^n\^3: yours has one; there is none\./],
-                ['2 n plus 6', /^That does not read as a polynomial in n/],
+                ['n^2 + 4n', /^Not yet: try again, or ask for a hint\.\nn\^2: right\. n\^1: right\. The constant: yours has none; the program has one\.$/],
+                ['n^3 + n^2 + 4n + 6', /\nn\^3: yours has one; the program has none\./],
+                ['2 n plus 6', /^That does not read as a polynomial in n, from "p" \(character 5\)/],
+                ['n*n + 2*2n + 6', /^Right: the analyser prints Time complexity: n\^2 \+ 4\.00 \* n\^1 \+ 6\.00\.$/],
                 ['4·n + n² + 6', /^Right: the analyser prints Time complexity: n\^2 \+ 4\.00 \* n\^1 \+ 6\.00\.$/],
             ]) {
                 await answerWith(page, written);
@@ -1051,13 +1062,17 @@ for (const engine of enginesChosen()) {
             assert.equal(await shown(page, '#answer'), false, 'the editor is the answer box');
             await runAndWait(page, () => page.evaluate(() => window.loopcost.setProgram('BEGIN LOOP n LOOP n OP 2 END END END')));
             await page.click('#check');
-            assert.match(await page.text('#hint'), /^Your program costs 2\.00 \* n\^2; the target is 3\.00 \* n\^2\.\nn\^2: your program's is not 3\.00 \* n\^2\./);
+            assert.match(await page.text('#hint'), /^Your program costs 2\.00 \* n\^2; the target is 3\.00 \* n\^2\./);
+            assert.equal(await page.attribute('#exercise', 'data-verdict'), 'wrong');
+            // the verdict follows the program as it changes, with no Check
             await runAndWait(page, () => page.evaluate(() => window.loopcost.setProgram('BEGIN LOOP n LOOP 3 LOOP n OP 1 END END END END')));
             assert.equal(await page.attribute('[data-exercise="write-3n2"]', 'data-solved'), 'true');
+            assert.equal(await page.text('#hint'), 'Solved: your program costs 3.00 * n^2.');
+            assert.equal(await page.attribute('#exercise', 'data-verdict'), 'right');
             // shown, not solved
             await runAndWait(page, () => page.click('[data-exercise="negative"]'));
             await page.click('#exercise-reveal');
-            assert.equal(await page.text('#hint'), 'The answer: Time complexity: 3.00.');
+            assert.match(await page.text('#hint'), /^The answer: Time complexity: 3\.00\.\nA loop cannot really run −2 times/);
             assert.equal(await shown(page, '#report'), true, 'the report shown with the answer');
             assert.equal(await page.attribute('[data-exercise="negative"]', 'data-solved'), 'false');
             assert.match(await page.text('[data-exercise="negative"]'), /\(answer seen\)$/);
@@ -1093,7 +1108,7 @@ for (const engine of enginesChosen()) {
                 if (exercise.kind === 'cost') {
                     await page.click('#exercise-reveal');
                     assert.equal((await page.text('#report')).split('\n')[0], `Time complexity: ${exercise.answer}`, exercise.id);
-                    assert.equal(await page.text('#hint'), `The answer: Time complexity: ${exercise.answer}.`, exercise.id);
+                    assert.equal((await page.text('#hint')).split('\n')[0], `The answer: Time complexity: ${exercise.answer}.`, exercise.id);
                 } else {
                     await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), exercise.solution));
                     assert.equal(await page.attribute(`[data-exercise="${exercise.id}"]`, 'data-solved'), 'true', exercise.id);

@@ -140,8 +140,12 @@ export function createExecView(elements, store, makeWorker) {
         if (programs.length > 0 && printed === null && askedKey !== key)
             print(key, programs);
     };
+    // stale, the run keeps its height, so that nothing below it moves
+    store.subscribe(keptStale, (stale) => {
+        section.style.minHeight = stale ? `${section.getBoundingClientRect().height}px` : '';
+        setStale(section, stale);
+    });
     store.subscribe((state) => [state.parsed, state.exec, state.version], (parts, state) => render(state));
-    store.subscribe(keptStale, (stale) => setStale(section, stale));
     store.subscribe(answersHidden, (hidden) => {
         cost.hidden = hidden;
         total.hidden = hidden;

@@ -58,13 +58,7 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
         if (id !== null && !panel.matches(':hover'))
             drawing?.reveal(id);
     };
-    const pick = (node) => {
-        const { walk, parsed } = store.state;
-        if (walk.predict && walkOrderOf(parsed, walk.listing).length > 0 && drawn === parsed)
-            store.dispatch('guessed', { id: String(node.id) });
-        else
-            store.dispatch('picked', { model: drawn, id: String(node.id) });
-    };
+    const pick = (node) => store.dispatch('picked', { model: drawn, id: String(node.id) });
     const draw = (model) => {
         clearTimeout(waiting);
         drawn = model;
@@ -146,13 +140,24 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
         });
     }
     panel.addEventListener('mouseleave', () => store.dispatch('pointedAway'));
-    // in predict mode the arrow keys move along the tree's nodes in
-    // inorder (left and right) and to a node's parent and its first child
-    // (up and down)
+    // In predict mode a click on any node, or Enter on one, guesses it as
+    // the walk's next entry, and the arrow keys move along the tree's
+    // nodes in inorder (left and right) and to a node's parent and its
+    // first child (up and down).
+    const predicting = () => {
+        const { walk, parsed } = store.state;
+        return walk.predict && drawn === parsed && walkOrderOf(parsed, walk.listing).length > 0;
+    };
+    panel.addEventListener('click', (event) => {
+        const id = nodeIdAt(event);
+        if (!predicting() || id === null)
+            return;
+        event.stopPropagation();
+        store.dispatch('guessed', { id });
+    }, true);
     panel.addEventListener('keydown', (event) => {
         const id = nodeIdAt(event);
-        const { walk, parsed } = store.state;
-        if (!walk.predict || drawn !== parsed || walkOrderOf(parsed, walk.listing).length === 0 || id === null)
+        if (!predicting() || id === null)
             return;
         const { byId, parents, nodes } = drawn.tree;
         const node = byId.get(id);
@@ -160,7 +165,11 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
         const moves = {
             ArrowLeft: nodes[node.id - 1], ArrowRight: nodes[node.id + 1], ArrowUp: parents.get(node), ArrowDown: child,
         };
-        if (event.key in moves) {
+        if (event.key === 'Enter' || event.key === ' ') {
+            event.preventDefault();
+            event.stopPropagation();
+            store.dispatch('guessed', { id });
+        } else if (event.key in moves) {
             event.preventDefault();
             event.stopPropagation();
             panel.querySelector(`[data-node="${moves[event.key]?.id ?? node.id}"]`)?.focus();
