@@ -35,6 +35,7 @@
 //   exercise  {def, hidden, check, hint} or null: the exercise open
 //   progress  exercise id -> {solved, seen, tries}
 //   reference {seq}: the reference asked to open
+//   tour      the tour's (store/tour.js)
 import { current, execKey, walkOrderOf } from './derive.js';
 import { judgeTerms, printedTerms, readAnswer } from '../run/answer.js';
 import { groupNote, overflowed } from '../run/why.js';
@@ -42,6 +43,7 @@ import { PROGRAM_START, forbiddenUse } from '../run/exercises.js';
 import { whyNotNext } from '../run/walk.js';
 import { polynomialText } from '../run/report.js';
 import { wordsOf } from '../run/source.js';
+import { tourActions, tourState } from './tour.js';
 
 export const EXEC_START_N = '2';
 
@@ -66,6 +68,7 @@ export const initialState = Object.freeze({
     exercise: null,
     progress: {},
     reference: null,
+    ...tourState,
 });
 
 const NO_PROGRESS = Object.freeze({ solved: false, seen: false, tries: 0 });
@@ -117,6 +120,7 @@ const fresh = (state) => ({
 });
 
 export const actions = {
+    ...tourActions,
     edited: (state) => ({ ...state, version: state.version + 1, select: null }),
 
     runStarted: (state) => ({ ...state, runState: 'running', runPart: null }),
