@@ -102,14 +102,11 @@ export function createEditor(parent, store, { label, describedBy, pagePart, diag
             ],
         }),
     });
-    // the statement that a player's step names kept in view
-    store.subscribe(pagePart, (page, state, before) => apply(() => ({
-        effects: [
-            setPage.of(page),
-            ...(page.stepFrom !== null && page.stepFrom !== before?.stepFrom && page.stepFrom <= view.state.doc.length
-                ? [EditorView.scrollIntoView(page.stepFrom, { y: 'nearest' })] : []),
-        ],
-    })));
+    store.subscribe(pagePart, (page, state, before) => {
+        apply(() => ({ effects: setPage.of(page) }));
+        if (page.stepFrom !== null && page.stepFrom !== before?.stepFrom)
+            keepInView(view, page.stepFrom);
+    });
     store.subscribe(diagnosticsPart, (diagnostics) => {
         // none shown, none to show: no transaction
         if (diagnostics.length === 0 && diagnosticCount(view.state) === 0)
@@ -156,6 +153,32 @@ function replaceText(view, text) {
         selection: EditorSelection.cursor(0),
         userEvent: 'input.paste',
         scrollIntoView: true,
+    });
+}
+
+// The statement that a player's step names kept in the editor's view: its
+// line scrolled to within the editor's own scroller, the page itself left
+// where it is (the player's controls stay under the pointer).
+const FOLLOW_MARGIN_PX = 24;
+function keepInView(view, position) {
+    view.requestMeasure({
+        read(v) {
+            if (position > v.state.doc.length)
+                return null;
+            const block = v.lineBlockAt(position);
+            const scroller = v.scrollDOM;
+            // the document's top in the scroller's own coordinates
+            const origin = v.documentTop - scroller.getBoundingClientRect().top + scroller.scrollTop;
+            return { top: origin + block.top, bottom: origin + block.bottom, scroll: scroller.scrollTop, height: scroller.clientHeight };
+        },
+        write(at, v) {
+            if (at === null)
+                return;
+            if (at.top - FOLLOW_MARGIN_PX < at.scroll)
+                v.scrollDOM.scrollTop = Math.max(0, at.top - FOLLOW_MARGIN_PX);
+            else if (at.bottom + FOLLOW_MARGIN_PX > at.scroll + at.height)
+                v.scrollDOM.scrollTop = at.bottom + FOLLOW_MARGIN_PX - at.height;
+        },
     });
 }
 

@@ -5,9 +5,11 @@
 // The bytes go through a Response's body, which every engine reads (WebKit
 // reads no Blob in a page's workers).
 (async () => {
+    performance.mark('loader');
     const packed = Uint8Array.from(atob(document.getElementById('page-script').textContent), (c) => c.charCodeAt(0));
     const stream = new Response(packed).body.pipeThrough(new DecompressionStream('deflate-raw'));
     const code = await new Response(stream).arrayBuffer();
+    performance.mark('script-inflated');
     const script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
     document.body.append(script);

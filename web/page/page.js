@@ -30,6 +30,8 @@ import { createLinking } from '../views/linking.js';
 import { createFiles } from '../views/files.js';
 import { MAX_LINK_PROGRAM, askLink, createKeeper, exerciseFromLink, exerciseLink, programFromLink } from './links.js';
 
+performance.mark('page-script');
+
 // A pause in typing this long runs the program.
 const DEBOUNCE_MS = 150;
 
@@ -49,6 +51,7 @@ createStatus($('status'), store);
 const editor = createEditor($('program'), store, {
     label: 'Program', describedBy: 'keys', pagePart: editorPagePart, diagnosticsPart, onRun: () => runEditor(),
 });
+performance.mark('editor-made');
 const keeper = createKeeper(() => editorText(editor), (text) => store.dispatch('saidStanding', { text }));
 
 // The runs: the editor's text once typing pauses (or at once, by Run),
@@ -196,6 +199,7 @@ window.loopcost = {
     selection: () => editorSelection(editor),
 };
 
+performance.mark('views-made');
 const stored = keeper.stored();
 const linkedAtOpen = exerciseFromLink(EXERCISES.map((e) => e.id));
 programFromLink().then((linked) => {

@@ -1158,6 +1158,79 @@ for (const engine of enginesChosen()) {
             assert.equal(await page.count('#program .lc-cost'), 0, 'no cost of the editor\'s text beside a file\'s report');
         });
 
+        pageTest('the run at a small n is the program\'s: an edit or another example starts it again, with nothing left beside the program', async (page) => {
+            await typeProgram(page, example('nested.loop').text);
+            for (let k = 0; k < 4; k++)
+                await page.click('#exec-next');
+            assert.match(await page.text('#exec-said'), /^step 4 of 18/);
+            assert.ok(await page.count('#program .lc-cost[data-runs]') > 0);
+            // an edit that parses: the steps from the start, the runs gone
+            await placeCursor(page, (await programText(page)).length);
+            await runAndWait(page, () => page.type(' '));
+            assert.match(await page.text('#exec-said'), /^step 0 of 18: nothing run yet\.$/);
+            assert.equal(await page.count('#program .lc-cost[data-runs], #program .lc-cost[data-iteration]'), 0);
+            assert.doesNotMatch(await page.text('#program .cm-gutters'), /ran|undefined| of /);
+            // a syntax error: the run waits, and says nothing of old lines
+            for (let k = 0; k < 3; k++)
+                await page.click('#exec-next');
+            await runAndWait(page, () => page.type('OP'));
+            assert.equal(await page.attribute('#exec', 'data-stale'), '');
+            assert.equal(await page.text('#exec-said'), '');
+            assert.equal(await page.text('#exec-cost'), '');
+            assert.equal(await page.count('#program .lc-cost[data-runs]'), 0);
+            // the stale note covers no heading: it takes no room at all
+            const note = await page.evaluate(() => document.querySelector('#exec > .stale-note').getBoundingClientRect().width);
+            assert.ok(note <= 1, `the stale note is ${note} px wide`);
+        });
+
+        pageTest('Play stops at the last step, and the arrow keys in the n box change n, not the step', async (page) => {
+            await typeProgram(page, 'BEGIN LOOP n OP 1 END END');
+            await page.select('#exec-speed', '200');
+            await page.click('#exec-play');
+            await page.waitFor(() => /^The end/.test(document.getElementById('exec-said').textContent));
+            assert.equal(await page.attribute('#exec-play', 'aria-pressed'), 'false', 'stopped as the end is shown');
+            assert.equal(await page.text('#exec-play'), 'Play');
+            await page.click('#exec-first');
+            await page.focus('#exec-n');
+            await page.press('ArrowUp');
+            assert.equal(await page.evaluate(() => document.getElementById('exec-n').value), '3');
+            assert.match(await page.text('#exec-said'), /^step 0 of 7: nothing run yet\.$/, 'n = 3, no step taken');
+            await page.press('ArrowRight');
+            assert.match(await page.text('#exec-said'), /^step 0 of 7/, 'the arrow keys in the box are the box\'s');
+        });
+
+        pageTest('costs still to come of a program replaced are not shown as the new one\'s', async (page) => {
+            // many statements, so that their costs come in many batches
+            const first = `BEGIN\n${'OP 1\nLOOP 3 OP 2 END\n'.repeat(400)}END\n`;
+            const second = `BEGIN\n${'OP 5\nLOOP 7 OP 9 END\n'.repeat(400)}END\n`;
+            await page.evaluate(() => performance.clearMarks('costs-shown'));
+            await page.evaluate((t) => window.loopcost.setProgram(t), first);
+            await page.waitFor(() => performance.getEntriesByName('costs-visible').length > 0);
+            await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), second));
+            const markers = Object.values(await costMarkers(page));
+            assert.ok(markers.length > 0);
+            for (const m of markers)
+                assert.ok(['35.00', '9.00', '5.00', '× 7'].includes(m.adds ?? m.text), `a figure of the program before: ${JSON.stringify(m)}`);
+        });
+
+        pageTest('the tree is drawn again to fit when its panel narrows', async (page) => {
+            await typeProgram(page, example('list-sum.loop').text);
+            const fits = () => page.evaluate(() => {
+                const panel = document.getElementById('tree').getBoundingClientRect().width;
+                const drawing = document.querySelector('#tree .tree-drawing').getBoundingClientRect().width;
+                return [panel, drawing];
+            });
+            const [wide] = await fits();
+            await page.resize(375, 800);
+            await page.waitFor((w) => Math.abs(document.getElementById('tree').getBoundingClientRect().width - w) > 10, wide);
+            await page.waitFor(() => {
+                const panel = document.getElementById('tree').getBoundingClientRect().width;
+                return document.querySelector('#tree .tree-drawing').getBoundingClientRect().width <= panel + 1;
+            });
+            const [panel, drawing] = await fits();
+            assert.ok(drawing <= panel + 1, `a ${drawing} px drawing in a ${panel} px panel`);
+        }, { needs: 'narrow' });
+
         pageTest('the player walks each listing step by step, the tree\'s states following', async (page) => {
             const states = () => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#tree [data-node]')].map((g) => [g.dataset.node, g.dataset.walk ?? ''])));
             const walkText = () => page.text('#walk-text');

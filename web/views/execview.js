@@ -9,7 +9,7 @@ import { MAX_STEPPED, ordinal, programAt, runsProgram } from '../run/exec.js';
 import { createStepper } from './stepper.js';
 import { setStale } from './dom.js';
 import { linesOf, statementHead } from '../run/source.js';
-import { answersHidden, editorModel, execAt, execKey, execN, execPlanOf, keptStale, runnable } from '../store/derive.js';
+import { answersHidden, execAt, execKey, execN, execPlanOf, keptStale, runnable } from '../store/derive.js';
 
 // The most operations named in the sum of the runs.
 const SAID_RUNS = 8;
@@ -75,11 +75,11 @@ export function createExecView(elements, store, makeWorker) {
         nField.disabled = false;
         if (nField.value !== state.exec.n)
             nField.value = state.exec.n;
-        // a program kept while the text does not parse, or of an earlier
-        // text: its steps would name lines that are no longer its
-        if (editorModel(state) === null) {
+        // a program kept while the text does not parse: its steps would
+        // name lines that are no longer its
+        if (keptStale(state)) {
             disable(true);
-            clear(keptStale(state) ? 'The run waits for a program that parses.' : '');
+            clear('The run waits for a program that parses.');
             return;
         }
         const n = execN(state);
@@ -137,7 +137,10 @@ export function createExecView(elements, store, makeWorker) {
         total.textContent = atEnd && printed ? `Cost at n = ${n}: ${printed[printed.length - 1] ?? NO_REPORT}` : '';
         const programs = [...(runs ? [runs.program] : []), ...(atEnd ? [programAt(model, n)] : [])];
         const key = execKey(state);
-        if (programs.length > 0 && printed === null && askedKey !== key)
+        // an answer still to come is for a step no longer shown
+        if (askedKey !== key)
+            askedKey = null;
+        if (programs.length > 0 && printed === null && askedKey === null)
             print(key, programs);
     };
     // stale, the run keeps its height, so that nothing below it moves
@@ -145,7 +148,7 @@ export function createExecView(elements, store, makeWorker) {
         section.style.minHeight = stale ? `${section.getBoundingClientRect().height}px` : '';
         setStale(section, stale);
     });
-    store.subscribe((state) => [state.parsed, state.exec, state.version], (parts, state) => render(state));
+    store.subscribe((state) => [state.parsed, state.exec, keptStale(state)], (parts, state) => render(state));
     store.subscribe(answersHidden, (hidden) => {
         cost.hidden = hidden;
         total.hidden = hidden;

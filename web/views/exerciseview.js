@@ -157,7 +157,8 @@ export function createExerciseView(elements, store, exercises) {
         return figures;
     };
 
-    store.subscribe((state) => [state.exercise, state.run, state.version, state.progress, state.costs], (parts, state) => render(state));
+    // (with no exercise open, an edit or a run changes nothing here)
+    store.subscribe((state) => (state.exercise === null ? [null] : [state.exercise, state.run, state.version, state.progress, state.costs]), (parts, state) => render(state));
     // the list, below the fold, is first drawn with the first run
     store.subscribe((state) => [state.progress, state.exercise?.def, state.run !== null], (parts, state) => {
         if (listed || state.run !== null)
