@@ -141,3 +141,25 @@ export async function programFromLink() {
     const plain = linked(PLAIN_LINK_KEY);
     return plain === null ? null : unescaped(plain);
 }
+
+// Links that open a lesson of the tour by its id: #lesson=<id>.
+const LESSON_KEY = 'lesson';
+const LESSON_UNREADABLE = 'The link does not name a lesson that can be read. The page keeps the program it had.';
+const LESSON_UNKNOWN = 'The link names a lesson that this page does not have. The page keeps the program it had.';
+
+export const lessonLink = (id) => `${base()}#${LESSON_KEY}=${encodeURIComponent(id)}`;
+
+// The lesson that the address names, given the ids there are: {id},
+// {failed: why}, or null for an address without one.
+export function lessonFromLink(ids) {
+    const named = linked(LESSON_KEY);
+    if (named === null)
+        return null;
+    let id;
+    try {
+        id = decodeURIComponent(named);
+    } catch {
+        return { failed: LESSON_UNREADABLE };
+    }
+    return ids.includes(id) ? { id } : { failed: LESSON_UNKNOWN };
+}

@@ -28,7 +28,10 @@ import { createRunControls } from '../views/runcontrols.js';
 import { createReference } from '../views/reference.js';
 import { createLinking } from '../views/linking.js';
 import { createFiles } from '../views/files.js';
-import { MAX_LINK_PROGRAM, askLink, createKeeper, exerciseFromLink, exerciseLink, programFromLink } from './links.js';
+import { createTourView } from '../views/tour.js';
+import { createTabs } from '../views/tabs.js';
+import { MAX_LINK_PROGRAM, askLink, createKeeper, exerciseFromLink, exerciseLink, lessonFromLink, programFromLink } from './links.js';
+import { LESSONS } from '../run/lessons.js';
 
 performance.mark('page-script');
 
@@ -101,7 +104,7 @@ createTreeView({ panel: $('tree'), fit: $('tree-fit'), zoomIn: $('tree-zoom-in')
 createPlayer({
     section: $('walk'), listing: $('walk-listing'), first: $('walk-first'), back: $('walk-back'), play: $('walk-play'),
     next: $('walk-next'), last: $('walk-last'), step: $('walk-step'), speed: $('walk-speed'), predict: $('walk-predict'),
-    said: $('walk-said'), score: $('walk-score'), text: $('walk-text'),
+    said: $('walk-said'), score: $('walk-score'), text: $('walk-text'), toTree: $('walk-to-tree'),
 }, store);
 createPlotView({ growth: $('growth'), plot: $('plot'), hiddenNote: $('plot-hidden') }, store);
 createMessages($('explain'), store, { startText: firstExample });
@@ -116,6 +119,12 @@ const exercises = createExerciseView({
     answerRow: $('answer-row'), answer: $('answer'), check: $('check'), hint: $('hint'), more: $('hint-more'),
     reveal: $('exercise-reveal'), close: $('exercise-close'), share: $('exercise-share'), restore: $('exercise-restore'),
 }, store, EXERCISES);
+const tour = createTourView({
+    start: $('tour-start'), list: document.querySelector('#tour .lesson-list'), lesson: $('lesson'), title: $('lesson-title'), text: $('lesson-text'),
+    answer: $('lesson-answer'), check: $('lesson-check'), show: $('lesson-show'), said: $('lesson-said'), exercise: $('lesson-exercise'),
+    prev: $('lesson-prev'), next: $('lesson-next'), leave: $('lesson-leave'),
+}, store, EXERCISES);
+createTabs($('tabs'), store);
 createExamples({ menu: $('examples'), about: $('example-about'), reset: $('reset-example') }, store, assets.examples);
 createRunControls({ run: $('run'), cancel: $('cancel'), progress: $('progress') }, store, { onRun: () => runEditor(), onCancel: cancel });
 createReference($('reference'), store);
@@ -167,7 +176,11 @@ document.addEventListener('keydown', (event) => {
 // An exercise in the address opens in place of the program (a bundled one
 // by its id, or a program asked about); true where one did. The address is
 // read at once, before a run replaces it with the program's link.
-async function openLinkedExercise(reading = exerciseFromLink(EXERCISES.map((e) => e.id))) {
+async function openLinkedExercise(reading = exerciseFromLink(EXERCISES.map((e) => e.id)), lesson = lessonFromLink(LESSONS.map((l) => l.id))) {
+    if (lesson?.failed)
+        store.dispatch('saidStanding', { text: lesson.failed });
+    else if (lesson !== null)
+        return tour.open(lesson.id);
     const linked = await reading;
     if (linked?.failed)
         store.dispatch('saidStanding', { text: linked.failed });
@@ -202,6 +215,7 @@ window.loopcost = {
 performance.mark('views-made');
 const stored = keeper.stored();
 const linkedAtOpen = exerciseFromLink(EXERCISES.map((e) => e.id));
+const lessonAtOpen = lessonFromLink(LESSONS.map((l) => l.id));
 programFromLink().then((linked) => {
     // the editor first, then the analyser's first run
     loadText(editor, linked?.program ?? stored ?? firstExample);
@@ -210,6 +224,6 @@ programFromLink().then((linked) => {
     requestAnimationFrame(() => setTimeout(() => {
         // the editor holds its first program and has drawn it
         performance.mark('editable');
-        openLinkedExercise(linkedAtOpen).then(runEditor);
+        openLinkedExercise(linkedAtOpen, lessonAtOpen).then(runEditor);
     }, 0));
 });

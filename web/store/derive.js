@@ -3,6 +3,7 @@
 import { walkOrder } from '../run/walk.js';
 import { MAX_STEPPED, execEnd, execPlan, execState, ranOf } from '../run/exec.js';
 import { COSTS_COMING } from '../editor/statements.js';
+import { lessonAsking } from './tour.js';
 
 // A model's serial number, for keys.
 const serials = new WeakMap();
@@ -79,7 +80,7 @@ export const keptStale = (state) => state.parsed !== null && state.parsed !== st
 
 // Whether a cost exercise hides the answers: the report, the sum, the
 // plot, the figures beside the program and the costs of the run.
-export const answersHidden = (state) => state.exercise !== null && state.exercise.hidden;
+export const answersHidden = (state) => (state.exercise !== null && state.exercise.hidden) || lessonAsking(state);
 
 // Whether a model is of the editor's text as it stands.
 export const current = (state, model) => model !== null && model.source.kind === 'editor' && model.source.version === state.version;

@@ -1,5 +1,7 @@
 // Building the page's elements through the DOM: every text goes in as text,
 // never markup.
+import { tourTarget } from '../store/tour.js';
+
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
 export function svgElement(name, attributes = {}, text = null) {
@@ -63,4 +65,19 @@ export function setStale(element, stale, why = STALE_NOTE) {
 // the report is painted at once.
 export function afterPaint(work) {
     requestAnimationFrame(() => setTimeout(work, 0));
+}
+
+// A view's element that a lesson of the tour can point at, by its name:
+// marked data-tour-target while the lesson open points at it, and
+// scrolled into view as the lesson opens and again as each run of it is
+// drawn (which moves what is below it).
+export function pointedByTour(element, name, store) {
+    store.subscribe((state) => [tourTarget(state) === name, state.tour.open, state.runState === 'done'], ([pointed]) => {
+        if (!pointed) {
+            delete element.dataset.tourTarget;
+            return;
+        }
+        element.dataset.tourTarget = name;
+        element.scrollIntoView({ block: 'nearest' });
+    });
 }

@@ -7,8 +7,9 @@
 // only for the step still shown. This view alone writes #exec.
 import { MAX_STEPPED, ordinal, programAt, runsProgram } from '../run/exec.js';
 import { createStepper } from './stepper.js';
-import { setStale } from './dom.js';
+import { pointedByTour, setStale } from './dom.js';
 import { linesOf, statementHead } from '../run/source.js';
+import { roundingNote } from '../run/explain.js';
 import { answersHidden, execAt, execKey, execN, execPlanOf, keptStale, runnable } from '../store/derive.js';
 
 // The most operations named in the sum of the runs.
@@ -18,6 +19,7 @@ const NO_REPORT = 'no report';
 export function createExecView(elements, store, makeWorker) {
     const { section, n: nField, said, cost, total, note, first, back, play, next, last, step, speed } = elements;
     const controls = [first, back, play, next, step, speed];
+    pointedByTour(section, 'exec', store);
     let worker = null;
     let asked = 0;        // the id of the last programs sent
     let askedKey = null;  // the step they are for
@@ -135,6 +137,8 @@ export function createExecView(elements, store, makeWorker) {
         else
             cost.textContent = printed ? `Cost so far: ${printed[0] ?? NO_REPORT}, the runs times the costs (${sum}).` : 'Cost so far: …';
         total.textContent = atEnd && printed ? `Cost at n = ${n}: ${printed[printed.length - 1] ?? NO_REPORT}` : '';
+        if (atEnd && printed && !long)
+            note.textContent = answersHidden(state) ? '' : roundingNote(model.terms, n, printed[printed.length - 1]) ?? '';
         const programs = [...(runs ? [runs.program] : []), ...(atEnd ? [programAt(model, n)] : [])];
         const key = execKey(state);
         // an answer still to come is for a step no longer shown
@@ -148,7 +152,7 @@ export function createExecView(elements, store, makeWorker) {
         section.style.minHeight = stale ? `${section.getBoundingClientRect().height}px` : '';
         setStale(section, stale);
     });
-    store.subscribe((state) => [state.parsed, state.exec, keptStale(state)], (parts, state) => render(state));
+    store.subscribe((state) => [state.parsed, state.exec, keptStale(state), answersHidden(state)], (parts, state) => render(state));
     store.subscribe(answersHidden, (hidden) => {
         cost.hidden = hidden;
         total.hidden = hidden;

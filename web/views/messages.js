@@ -4,6 +4,7 @@
 // it gets a way to start, the bundled example or the reference, instead.
 // This view alone writes #explain.
 import { warningsOf } from '../store/derive.js';
+import { didYouMean, messageInWords } from '../run/explain.js';
 
 // The most warnings said at once; the rest are counted.
 const SHOWN_WARNINGS = 5;
@@ -34,10 +35,12 @@ export function createMessages(explain, store, { startText }) {
             explain.dataset.kind = 'empty';
         } else if (message) {
             const line = message.line !== null ? `Line ${message.line}: ` : '';
-            explain.textContent = `${line}${message.text}${message.meaning ? `\n${message.meaning}` : ''}`;
+            // in words first, then the analyser's message and its numbers
+            const words = messageInWords(message.text);
+            explain.textContent = `${line}${words ? `${words}\n` : ''}${message.text}${message.meaning ? `\n${message.meaning}` : ''}`;
             explain.dataset.kind = 'error';
         } else {
-            const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}`);
+            const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}${didYouMean(run.source.text?.slice(w.from, w.to) ?? '')}`);
             if (warnings.length > SHOWN_WARNINGS)
                 lines.push(`and ${warnings.length - SHOWN_WARNINGS} more warnings.`);
             explain.textContent = lines.join('\n');

@@ -33,6 +33,11 @@ export function createPlayer(elements, store) {
             return '';
         return ` (line ${lineOf(model.source.text, span[0])}: ${node.kind === 'list' ? 'the list link of ' : ''}${statementHead(model.source.text, span[0])})`;
     };
+    // in predict mode, a way from the controls to the tree's nodes
+    if (elements.toTree) {
+        store.subscribe((state) => state.walk.predict, (on) => { elements.toTree.hidden = !on; });
+        elements.toTree.addEventListener('click', () => store.dispatch('focusAsked', { view: 'tree' }));
+    }
     const scoreText = ({ right, asked }) => `${right} of ${asked} right at the first try.`;
 
     store.subscribe((state) => [state.parsed, state.walk], ([model, walk], state, before) => {

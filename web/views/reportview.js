@@ -8,6 +8,8 @@
 import { createMarks, moveAlongListings, nodeIdAt } from './linked.js';
 import { answersHidden, linkedIdIn, linkedParts } from '../store/derive.js';
 import { sizeText } from '../run/sizes.js';
+import { labelMeaning } from '../run/explain.js';
+import { pointedByTour } from './dom.js';
 
 // A large report's listings go in blocks of this many lines, which the
 // browser lays out and paints only when they are scrolled near.
@@ -56,6 +58,12 @@ function linkedListings(pieces) {
         entry.dataset.node = String(piece.node.id);
         entry.tabIndex = firsts.has(piece.listing) ? -1 : 0;
         firsts.add(piece.listing);
+        // each kind of label explained where it first comes in a listing
+        const meaning = labelMeaning(piece.node);
+        if (!firsts.has(`${piece.listing} ${meaning}`)) {
+            entry.title = meaning;
+            firsts.add(`${piece.listing} ${meaning}`);
+        }
         out.push(entry);
     }
     return out;
@@ -63,6 +71,7 @@ function linkedListings(pieces) {
 
 export function createReportView({ report, note, download, hiddenNote }, store) {
     const marks = createMarks(report);
+    pointedByTour(report, 'report', store);
     let shown = null;  // the model shown
     let downloadUrl = null;
     moveAlongListings(report);

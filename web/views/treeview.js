@@ -8,7 +8,7 @@
 // made again when the panel's width changes. This view alone writes
 // #tree.
 import { drawTree } from './tree.js';
-import { knownWidth, noteElement, setStale, afterPaint } from './dom.js';
+import { knownWidth, noteElement, pointedByTour, setStale, svgElement, afterPaint } from './dom.js';
 import { createMarks, createTermMarks, nodeIdAt } from './linked.js';
 import { walkStates } from '../run/walk.js';
 import { keptStale, linkedIdIn, linkedParts, walkOrderOf } from '../store/derive.js';
@@ -24,6 +24,9 @@ const REDRAW_WIDTH_PX = 2;
 
 export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
     const marks = createMarks(panel);
+    pointedByTour(panel, 'tree', store);
+    // asked for the focus (from predict mode): the first node, or the panel
+    store.subscribe((state) => state.focus, (focus) => focus?.view === 'tree' && (panel.querySelector('[data-node]') ?? panel).focus());
     const termMarks = createTermMarks(panel);
     let drawn = null;     // the model whose tree is drawn, or whose note is shown
     let drawing = null;   // the drawing's controls
@@ -48,6 +51,11 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
             else
                 delete element.dataset.walk;
         }
+        // a wrong guess crossed, beside its outline
+        panel.querySelector('.tree-wrong-mark')?.remove();
+        const wrong = state.walk.wrong === null ? null : panel.querySelector(`[data-node="${state.walk.wrong}"] rect`);
+        if (wrong)
+            wrong.after(svgElement('text', { class: 'tree-wrong-mark', x: Number(wrong.getAttribute('x')) - 14, y: Number(wrong.getAttribute('y')) + 13, 'aria-hidden': 'true' }, '✗'));
         const current = panel.querySelector('[data-walk="current"]');
         if (current)
             drawing?.reveal(current.dataset.node);

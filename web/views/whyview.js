@@ -8,7 +8,7 @@
 // the focus marks its operation in every view, a heading its term's
 // operations. This view alone writes #why.
 import { createMarks, createTermMarks, nodeIdAt, termAt } from './linked.js';
-import { afterPaint, setStale } from './dom.js';
+import { afterPaint, pointedByTour, setStale } from './dom.js';
 import { polynomialText, powerName } from '../run/report.js';
 import { answersHidden, keptStale, linkedIdIn, linkedParts } from '../store/derive.js';
 
@@ -48,6 +48,7 @@ export function createWhyView(section, store) {
     const body = section.querySelector('.why-body');
     const hiddenNote = section.querySelector('.quiz-note');
     const marks = createMarks(body);
+    pointedByTour(section, 'why', store);
     const termMarks = createTermMarks(body);
     let drawn = null;          // the model whose sum is drawn
     let rows = new Map();      // an operation's first position -> its row's element
