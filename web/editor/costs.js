@@ -126,10 +126,16 @@ function addedCosts(value, items, doc) {
     return { ...value, markers: value.markers.update({ add: markers, sort: true }), widest };
 }
 
-// The markers again, with what the run at a small n has done.
+// The markers again, with what the run at a small n has done; stale
+// markers, where they were moved by an edit, keep their places and show
+// no runs.
 function ranCosts(value, ran, doc) {
-    if (value.stale)
-        return { ...value, ran };
+    if (value.stale) {
+        const unran = [];
+        for (let at = value.markers.iter(); at.value !== null; at.next())
+            unran.push(new CostMarker(at.value.item, at.value.startSide, undefined).range(at.from));
+        return { ...value, ran, markers: RangeSet.of(unran, true) };
+    }
     const markers = [...value.byFrom.values()].map((item) => markerOf(item, doc.lineAt(item.from), ran));
     return { ...value, ran, markers: RangeSet.of(markers, true) };
 }

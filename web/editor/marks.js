@@ -4,6 +4,7 @@
 // the LOOP and END of the innermost loop around the cursor (or of the loop
 // at it), and each operation's line tinted in its term's colour (the
 // first operation of a line gives it).
+import { StateField } from '@codemirror/state';
 import { Decoration, EditorView } from '@codemirror/view';
 import { TERM_COLOURS } from '../run/model.js';
 import { cursorStatement, pageField } from './page-field.js';
@@ -38,10 +39,10 @@ const runMarks = EditorView.decorations.compute([pageField, 'selection'], (state
 });
 
 const termLines = Array.from({ length: TERM_COLOURS }, (_, k) => Decoration.line({ class: 'lc-term-line', attributes: { 'data-term': String(k) } }));
-const termTints = EditorView.decorations.compute([pageField], (state) => {
-    const { statements } = state.field(pageField);
+
+function tintsOf(state) {
     const lines = new Map();
-    for (const s of statements) {
+    for (const s of state.field(pageField).statements) {
         if (s.colour === null)
             continue;
         const line = state.doc.lineAt(s.from).from;
@@ -49,6 +50,19 @@ const termTints = EditorView.decorations.compute([pageField], (state) => {
             lines.set(line, s.colour);
     }
     return Decoration.set([...lines].map(([line, colour]) => termLines[colour].range(line)), true);
+}
+
+// (an edit moves the tints with the text, so that a key redraws no line
+// but its own; the next run's statements colour them anew)
+const termTints = StateField.define({
+    create: tintsOf,
+    update(tints, transaction) {
+        const statements = transaction.state.field(pageField).statements;
+        if (statements !== transaction.startState.field(pageField).statements && (statements.length > 0 || !transaction.docChanged))
+            return tintsOf(transaction.state);
+        return transaction.docChanged ? tints.map(transaction.changes) : tints;
+    },
+    provide: (field) => EditorView.decorations.from(field),
 });
 
 export const runMarking = [runMarks, termTints];

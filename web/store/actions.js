@@ -231,8 +231,9 @@ export const actions = {
         };
         return next;
     },
-    // the program that the open exercise asks about, back in the editor
-    programRestored: (state, { text }) => ({ ...state, load: { text, seq: (state.load?.seq ?? 0) + 1 } }),
+    // a text for the editor that keeps the exercise open: the program that
+    // it asks about put back, or one set through the page's interface
+    textReplaced: (state, { text }) => ({ ...state, load: { text, seq: (state.load?.seq ?? 0) + 1 } }),
     exerciseClosed: (state) => (state.exercise === null ? state : { ...state, exercise: null, term: null }),
     // a cost exercise's answer checked against the analyser's line for the
     // program asked about

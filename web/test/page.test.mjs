@@ -1173,7 +1173,9 @@ for (const engine of enginesChosen()) {
             // a syntax error: the run waits, and says nothing of old lines
             for (let k = 0; k < 3; k++)
                 await page.click('#exec-next');
-            await runAndWait(page, () => page.type('OP'));
+            await placeCursor(page, (await programText(page)).lastIndexOf('END'));
+            await runAndWait(page, () => page.type('OP '));
+            assert.match(await page.text('#report'), /^Syntax error/);
             assert.equal(await page.attribute('#exec', 'data-stale'), '');
             assert.equal(await page.text('#exec-said'), '');
             assert.equal(await page.text('#exec-cost'), '');
@@ -1194,9 +1196,9 @@ for (const engine of enginesChosen()) {
             await page.focus('#exec-n');
             await page.press('ArrowUp');
             assert.equal(await page.evaluate(() => document.getElementById('exec-n').value), '3');
-            assert.match(await page.text('#exec-said'), /^step 0 of 7: nothing run yet\.$/, 'n = 3, no step taken');
+            assert.match(await page.text('#exec-said'), /^step 0 of 6: nothing run yet\.$/, 'n = 3, no step taken');
             await page.press('ArrowRight');
-            assert.match(await page.text('#exec-said'), /^step 0 of 7/, 'the arrow keys in the box are the box\'s');
+            assert.match(await page.text('#exec-said'), /^step 0 of 6/, 'the arrow keys in the box are the box\'s');
         });
 
         pageTest('costs still to come of a program replaced are not shown as the new one\'s', async (page) => {
@@ -1210,11 +1212,11 @@ for (const engine of enginesChosen()) {
             const markers = Object.values(await costMarkers(page));
             assert.ok(markers.length > 0);
             for (const m of markers)
-                assert.ok(['35.00', '9.00', '5.00', '× 7'].includes(m.adds ?? m.text), `a figure of the program before: ${JSON.stringify(m)}`);
+                assert.ok(['5.00', '63.00', '× 7'].includes(m.adds ?? m.text), `a figure of the program before: ${JSON.stringify(m)}`);
         });
 
         pageTest('the tree is drawn again to fit when its panel narrows', async (page) => {
-            await typeProgram(page, example('list-sum.loop').text);
+            await typeProgram(page, example('nested.loop').text);
             const fits = () => page.evaluate(() => {
                 const panel = document.getElementById('tree').getBoundingClientRect().width;
                 const drawing = document.querySelector('#tree .tree-drawing').getBoundingClientRect().width;

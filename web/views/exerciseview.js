@@ -200,7 +200,7 @@ export function createExerciseView(elements, store, exercises) {
     restore.addEventListener('click', () => {
         const def = store.state.exercise?.def;
         if (def)
-            store.dispatch('programRestored', { text: def.program });
+            store.dispatch('textReplaced', { text: def.program });
     });
     // the answer box empties as another exercise opens
     store.subscribe((state) => state.exercise?.def ?? null, () => {
