@@ -94,6 +94,12 @@ store.subscribe((state) => state.version, (version, state, before) => {
     clearTimeout(debounce);
     debounce = setTimeout(runEditor, DEBOUNCE_MS);
 });
+// a text put in whole (an example, a file, a link's, an exercise's) runs
+// at once, once the store has taken its edit
+store.subscribe((state) => state.load, (load) => {
+    if (load !== null)
+        queueMicrotask(runEditor);
+});
 function cancel() {
     if (runner.stop())
         store.dispatch('runCancelled');
@@ -204,8 +210,7 @@ window.addEventListener('hashchange', async () => {
 window.loopcost = {
     // replaces the editor's text as a paste would, and runs
     setProgram(text) {
-        store.dispatch('loaded', { text: String(text) });
-        runEditor();
+        store.dispatch('textReplaced', { text: String(text) });
     },
     program: () => editorText(editor),
     // the main selection, in UTF-16 units of the text
