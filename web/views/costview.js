@@ -1,17 +1,23 @@
 // Every statement's cost, beside the program: the statements of the
 // program that the views keep, where it is the editor's text as it stands,
-// go to a worker of their own (worker.js), which runs each one's
-// sub-programs, those of the lines in view first; the batches that come
+// go to workers of their own (worker.js), which share them and run each
+// one's sub-programs, those of the lines in view first; the batches that come
 // back go to the store, and from it to the editor's gutter and the sum.
 // An edit or another run drops the queue. From the keyboard, the cost of
 // the statement at the cursor, and why, is said below the editor. This
 // view alone writes #cost-line.
 import { answersHidden, editorModel } from '../store/derive.js';
 
+// The statements' costs are shared among this many workers, each taking
+// its share of the statements in view first.
+const COST_WORKERS = Math.max(1, Math.min(2, globalThis.navigator?.hardwareConcurrency ?? 2));
+
 export function createCostView(line, store, makeWorker, { visibleRanges }) {
-    let worker = null;
+    const workers = [];
     let asked = 0;        // the id of the statements last sent
     let costed = null;    // the model whose statements those are
+    let left = 0;         // the workers whose last batch is still to come
+    let firstLeft = 0;    // the workers whose first batch is still to come
 
     const answer = ({ id, items, times, first, done }) => {
         if (id !== asked)
@@ -21,15 +27,24 @@ export function createCostView(line, store, makeWorker, { visibleRanges }) {
         for (const ms of times)
             performance.measure('sub-program-run', { start: now - ms, duration: ms });
         store.dispatch('costsArrived', { model: costed, items });
-        if (first)
+        if (first && --firstLeft === 0)
             performance.mark('costs-visible');
-        if (done)
+        if (done && --left === 0)
             performance.mark('costs-shown');
     };
     const drop = () => {
         asked++;
         costed = null;
-        worker?.postMessage({ type: 'drop' });
+        for (const worker of workers)
+            worker?.postMessage({ type: 'drop' });
+    };
+    const workerAt = (k) => {
+        workers[k] ??= makeWorker(answer, (id, words) => {
+            // the costs stop; the next run's start workers of their own
+            workers[k] = null;
+            store.dispatch('said', { text: `The costs beside the program could not be worked out: ${words}. The next edit tries again.` });
+        });
+        return workers[k];
     };
     store.subscribe(editorModel, (model) => {
         if (model === costed)
@@ -38,12 +53,11 @@ export function createCostView(line, store, makeWorker, { visibleRanges }) {
         if (model === null || !model.cost)
             return;
         costed = model;
-        worker ??= makeWorker(answer, (id, words) => {
-            // the costs stop; the next run's start a worker of their own
-            worker = null;
-            store.dispatch('said', { text: `The costs beside the program could not be worked out: ${words}. The next edit tries again.` });
-        });
-        worker.postMessage({ type: 'statements', id: asked, ...model.cost, first: visibleRanges() });
+        left = COST_WORKERS;
+        firstLeft = COST_WORKERS;
+        const first = visibleRanges();
+        for (let k = 0; k < COST_WORKERS; k++)
+            workerAt(k).postMessage({ type: 'statements', id: asked, ...model.cost, first, part: [k, COST_WORKERS] });
     });
     // the cost of the statement at the cursor, and why
     store.subscribe((state) => [state.cursor, state.costs, answersHidden(state)], ([cursor, costs, hidden], state) => {

@@ -5,10 +5,13 @@
 // Every message has a `type`. From the page:
 //   {type: 'module', deflated}      the analyser's module, first
 //   {type: 'run', id, input}        a program's bytes: its report
-//   {type: 'statements', id, text, inorder, first}
+//   {type: 'statements', id, text, inorder, first, part}
 //                                   a program and its report's inorder
 //                                   listing: every statement's costs, those
-//                                   that start in the ranges `first` first
+//                                   that start in the ranges `first` first;
+//                                   `part` [k, m]: of the statements in that
+//                                   order, the k-th of every m, where m
+//                                   workers share them
 //   {type: 'drop'}                  the statements' costs not yet run: none
 //   {type: 'print', id, programs}   programs' texts: what each costs
 // To the page:
@@ -87,8 +90,13 @@ function costBatch() {
     const batch = queue.slice(at, end);
     const times = [];
     try {
-        for (const item of batch)
+        for (const item of batch) {
+            // an operation's own cost is its label's figure, which the
+            // analyser prints as it prints a complexity line's constant
+            if (item.node.kind === 'op' && !printed.has(item.cost))
+                printed.set(item.cost, labelNumber(item.node.label));
             runPrograms(statements.module, item.body === null ? [item.cost, item.adds] : [item.cost, item.adds, item.body], times);
+        }
     } catch (thrown) {
         fail(id, thrown);
         return;
@@ -110,13 +118,16 @@ function costBatch() {
         statements.timer = setTimeout(costBatch, 0);
 }
 
-function startStatements(module, { id, text, inorder, first }) {
+function startStatements(module, { id, text, inorder, first, part: [k, m] }) {
     const { root, nodes } = treeFromInorder(inorder);
     const items = costPrograms(text, statementSpans(root, wordsOf(text)), enclosingLoops(nodes));
     const inFirst = (item) => first.some(([a, b]) => item.from >= a && item.from <= b);
     const seen = items.filter(inFirst);
+    const mine = (item, i) => i % m === k;
     clearTimeout(statements.timer);
-    Object.assign(statements, { id, queue: [...seen, ...items.filter((item) => !inFirst(item))], at: 0, first: seen.length, module });
+    Object.assign(statements, {
+        id, queue: [...seen, ...items.filter((item) => !inFirst(item))].filter(mine), at: 0, first: seen.filter(mine).length, module,
+    });
     costBatch();
 }
 
