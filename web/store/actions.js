@@ -31,7 +31,11 @@
 //   select    {from, to, seq}: words for the editor to select
 //   load      {text, seq}: a text for the editor to take, as one edit
 //   exec      {n (the field's text), k, printed: {key, lines} or null}
-//   walk      {listing, k, predict, right, asked, wrong, tries}
+//   walk      {listing, k, predict, right, asked, wrong, tries, over}:
+//             the walk's step, and in predict mode the steps guessed right
+//             at the first try of those asked, the node guessed wrongly at
+//             this step, this step's guesses, and whether a guess came
+//             after the last step
 //   exercise  {def, hidden, check, hint} or null: the exercise open
 //   progress  exercise id -> {solved, seen, tries}
 //   reference {seq}: the reference asked to open
@@ -64,7 +68,7 @@ export const initialState = Object.freeze({
     select: null,
     load: null,
     exec: { n: EXEC_START_N, k: 0, printed: null },
-    walk: { listing: 'postorder', k: 0, predict: false, right: 0, asked: 0, wrong: null, tries: 0 },
+    walk: { listing: 'postorder', k: 0, predict: false, right: 0, asked: 0, wrong: null, tries: 0, over: false },
     exercise: null,
     progress: {},
     reference: null,
@@ -116,7 +120,7 @@ const fresh = (state) => ({
     stepped: null,
     pointed: null,
     exec: { ...state.exec, k: 0, printed: null },
-    walk: { ...state.walk, k: 0, right: 0, asked: 0, wrong: null, tries: 0 },
+    walk: { ...state.walk, k: 0, right: 0, asked: 0, wrong: null, tries: 0, over: false },
 });
 
 export const actions = {
@@ -201,7 +205,7 @@ export const actions = {
     walkStep(state, { k }) {
         const order = walkOrderOf(state.parsed, state.walk.listing);
         const node = k > 0 ? order[k - 1] : null;
-        return { ...state, walk: { ...state.walk, k, wrong: null, tries: 0 }, stepped: node ? { model: state.parsed, id: String(node.id) } : null };
+        return { ...state, walk: { ...state.walk, k, wrong: null, tries: 0, over: false }, stepped: node ? { model: state.parsed, id: String(node.id) } : null };
     },
     predictSet: (state, { on }) => ({ ...state, walk: { ...state.walk, predict: on, right: 0, asked: 0, wrong: null, tries: 0 } }),
     // a node guessed as the next entry in predict mode: a right guess
@@ -209,8 +213,9 @@ export const actions = {
     guessed(state, { id }) {
         const order = walkOrderOf(state.parsed, state.walk.listing);
         const { walk } = state;
+        // a guess once all is listed: the walk is over
         if (walk.k >= order.length)
-            return state;
+            return order.length === 0 || walk.over ? state : { ...state, walk: { ...walk, over: true } };
         const first = walk.tries === 0;
         const asked = walk.asked + (first ? 1 : 0);
         if (String(order[walk.k].id) === id) {

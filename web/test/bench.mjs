@@ -13,6 +13,9 @@
 // - the gutter of a 10 KB program of nested loops whose every sub-program
 //   is new;
 // - from opening the page to an editable editor, beside the bare page;
+// - a click on the run at a small n's and the walk's step buttons, and on
+//   an exercise, to the frame painted after it, beside a click in the bare
+//   editor's text;
 // - a 1 MB program through setProgram: until it is editable, and until its
 //   report is painted;
 // - a 10 MB flat file: from choosing it to the painted report;
@@ -34,11 +37,15 @@ const AFTER_REPORT_TASK_MS = 50;
 const KEY_TARGET_MS = 16;
 // beside the bare editor: a key's frame, and the page editable after load
 const KEY_RATIO_TARGET = 1.25;
-const EDITABLE_RATIO_TARGET = 1.5;
+const EDITABLE_RATIO_TARGET = 1.3;
+// a click or key of the players and the exercises, painted, beside a
+// click in the bare editor
+const CLICK_RATIO_TARGET = 1.25;
+const CLICKS = 20;
 const SLOW_KEY_GAP_MS = 400;
 const LOADS = 5;
 const COSTS_VISIBLE_TARGET_MS = 100;
-const COSTS_ALL_TARGET_MS = 1000;
+const COSTS_ALL_TARGET_MS = 500;
 const SMALL_RUNS = 100;
 const SMALL_RUN_TARGET_MS = 2;
 const LARGE_TARGET_MS = 2000;
@@ -116,6 +123,25 @@ async function keyFrames(tab, keys, gap) {
     return tab.evaluate(() => window.benchKeys);
 }
 
+// From each click's event to the frame painted after it, for a click on
+// each of `selectors` in turn, `gap` ms apart.
+async function clickFrames(tab, selectors, gap = 100) {
+    await tab.evaluate(() => {
+        if (!window.benchClicks) {
+            document.addEventListener('click', (event) => {
+                const start = event.timeStamp;
+                requestAnimationFrame(() => setTimeout(() => window.benchClicks.push(performance.now() - start), 0));
+            }, { capture: true });
+        }
+        window.benchClicks = [];
+    });
+    for (const selector of selectors) {
+        await tab.click(selector);
+        await sleep(gap);
+    }
+    return tab.evaluate(() => window.benchClicks);
+}
+
 // From the page's start to its editable editor ('editable', marked by the
 // page and the bare page once the editor holds its first program and has
 // drawn), over fresh loads.
@@ -139,6 +165,8 @@ const bare = await browser.open(bareUrl);
 await bare.waitFor(() => performance.getEntriesByName('editable').length > 0);
 await bare.evaluate((t) => window.bare.setProgram(t), flatProgram(100000));
 const bareKeys = { close: await keyFrames(bare, KEYS, 40), apart: await keyFrames(bare, KEYS, SLOW_KEY_GAP_MS) };
+await bare.evaluate((t) => window.bare.setProgram(t), readFileSync(join(here, '../../examples/nested.loop'), 'utf8'));
+const bareClicks = await clickFrames(bare, Array(CLICKS).fill('#program .cm-content'));
 await bare.close();
 
 const page = await browser.open(pathToFileURL(pagePath).href);
@@ -150,6 +178,18 @@ await page.evaluate(() => {
         .observe({ type: 'longtask', buffered: true });
 });
 const setProgram = (text) => runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), text));
+
+// the players' steps and the exercises, on the bundled example: a step of
+// the run at a small n (its costs asked of the analyser), a step of the
+// walk, an exercise opened (its program run) and closed
+const stepClicks = await clickFrames(page, Array(CLICKS).fill('#exec-next'));
+const walkClicks = await clickFrames(page, Array(CLICKS).fill('#walk-next'));
+const exerciseClicks = [];
+for (let i = 0; i < CLICKS / 2; i++) {
+    exerciseClicks.push(...await clickFrames(page, ['[data-exercise="the-example"]'], 0));
+    await page.waitForSelector('#report[data-state=done]');
+    exerciseClicks.push(...await clickFrames(page, ['#exercise-close'], 0));
+}
 
 // 10 KB: the program in place, then a last key that changes it; the pause
 // ends when the run starts
@@ -259,11 +299,15 @@ const results = [
     ['100 KB program, keys 400 ms apart, key to frame, 95th percentile beside the bare editor', p95(slowKeyTimes) / p95(bareKeys.apart), KEY_RATIO_TARGET, 'x'],
     ['100 KB program, keys 400 ms apart, tasks over 50 ms', slowTasks.length, 0, 'tasks'],
     ['the page editable after load, beside the bare editor', median(editable.page) / median(editable.bare), EDITABLE_RATIO_TARGET, 'x'],
+    ['a step of the run at a small n, click to painted frame, beside a click in the bare editor', median(stepClicks) / median(bareClicks), CLICK_RATIO_TARGET, 'x'],
+    ['a step of the walk, click to painted frame, beside a click in the bare editor', median(walkClicks) / median(bareClicks), CLICK_RATIO_TARGET, 'x'],
+    ['an exercise opened or closed, click to painted frame, beside a click in the bare editor', median(exerciseClicks) / median(bareClicks), CLICK_RATIO_TARGET, 'x'],
     ['1 MB program by setProgram, editable', median(editableTimes), LARGE_TARGET_MS, 'ms'],
     ['1 MB program by setProgram, painted report', median(largeTimes), LARGE_TARGET_MS, 'ms'],
     ['10 MB flat file, chosen to painted report', median(fileTimes), FILE_TARGET_MS, 'ms'],
     ['the page file', statSync(pagePath).size, PAGE_TARGET_BYTES, 'bytes'],
 ];
+console.log(`(a click in the bare editor ${median(bareClicks).toFixed(1)} ms; a step ${median(stepClicks).toFixed(1)}, a walk's step ${median(walkClicks).toFixed(1)}, an exercise ${median(exerciseClicks).toFixed(1)} ms)`);
 console.log(`(the bare editor: keys 40 ms apart ${median(bareKeys.close).toFixed(1)} ms, 400 ms apart ${median(bareKeys.apart).toFixed(1)} ms median, ${p95(bareKeys.apart).toFixed(1)} ms 95th percentile; the page ${median(slowKeyTimes).toFixed(1)} and ${p95(slowKeyTimes).toFixed(1)} ms; editable after ${median(editable.bare).toFixed(0)} ms, the page ${median(editable.page).toFixed(0)} ms; longest task ${Math.max(0, ...slowTasks).toFixed(0)} ms)`);
 let missed = false;
 for (const [what, value, target, unit] of results) {

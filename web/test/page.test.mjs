@@ -1102,6 +1102,37 @@ for (const engine of enginesChosen()) {
             assert.equal(await shown(page, '#report'), true, 'the report shown');
         });
 
+        // A wrong answer's hints, a step at a time: the statements that the
+        // second points at (the words of each, from the program's own
+        // words) marked in the editor and the tree, and the third one's
+        // arithmetic, with the analyser's figure.
+        const HINTED = [
+            ['the-example', 'n^2 + 3n + 6', ['OP 4'], /^OP 4 \(line 6\) × n \(LOOP n, line 2\) = 4\.00 \* n\^1\.$/],
+            ['three-deep', 'n^3 + 5n^2', ['OP 5'], /^OP 5 \(line 8\) × n \(LOOP n, line 2\) = 5\.00 \* n\^1\.$/],
+            ['counted', '4*2', ['OP 2.5'], /^OP 2\.5 \(line 3\) × 4 \(LOOP 4, line 2\) = 10\.00\.$/],
+        ];
+        pageTest('a wrong answer\'s hints come a step at a time, each asked for: which terms differ, the statements that make one, one of them worked out', async (page) => {
+            for (const [id, answer, pointed, worked] of HINTED) {
+                const exercise = EXERCISES.find((e) => e.id === id);
+                await page.evaluate(() => performance.clearMarks('costs-shown'));
+                await runAndWait(page, () => page.click(`[data-exercise="${id}"]`));
+                await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
+                await answerWith(page, answer);
+                const step = () => page.evaluate(() => [document.getElementById('exercise').dataset.verdict, document.getElementById('exercise').dataset.hintStep]);
+                assert.deepEqual(await step(), ['wrong', '0'], id);
+                assert.deepEqual(await rangesOf(page, '.lc-linked'), [], `${id}: nothing marked before a hint is asked for`);
+                await page.click('#hint-more');
+                assert.deepEqual(await step(), ['wrong', '1'], id);
+                const spans = statementsOf(exercise.program).filter((st) => pointed.includes(exercise.program.slice(st.from, st.to)));
+                assert.deepEqual(await rangesOf(page, '.lc-linked'), spans.map((st) => [st.from, st.to]), `${id}: the statements pointed at`);
+                assert.equal(await page.count('#tree [data-term-lit]'), spans.length, `${id}: their nodes in the tree`);
+                await page.click('#hint-more');
+                assert.deepEqual(await step(), ['wrong', '2'], id);
+                assert.match((await page.text('#hint')).split('\n').pop(), worked, id);
+                assert.equal(await shown(page, '#report'), false, `${id}: the answer still hidden`);
+            }
+        });
+
         pageTest('every exercise is right: its shown answer is the analyser\'s line for its program, its solution solves it', async (page) => {
             for (const exercise of EXERCISES) {
                 await runAndWait(page, () => page.click(`[data-exercise="${exercise.id}"]`));

@@ -64,7 +64,7 @@ export function createPlayer(elements, store) {
             score.textContent = '';
         else if (walk.wrong !== null)
             score.textContent = `${whyNotNext(order, k, model.tree.byId.get(walk.wrong), walk.listing)} Try again. ${scoreText(walk)}`;
-        else if (k === order.length && walk.asked > 0)
+        else if (walk.over)
             score.textContent = `The walk is done: ${scoreText(walk)}`;
         else if (walk.asked > 0 && before?.[1].k === k - 1)
             score.textContent = `Right. ${scoreText(walk)}`;
