@@ -16,6 +16,7 @@ import { indentation } from './indent.js';
 import { runMarking } from './marks.js';
 import { costGutter } from './costs.js';
 import { tooltipColours } from './theme.js';
+import { COSTS_COMING } from './statements.js';
 
 // The editor in `parent`, fed by `pagePart(state)` of the store's state
 // (the field's value) and `diagnosticsPart(state)` ({from, to, severity,
@@ -103,7 +104,8 @@ export function createEditor(parent, store, { label, describedBy, pagePart, diag
         }),
     });
     store.subscribe(pagePart, (page, state, before) => {
-        apply(() => ({ effects: setPage.of(page) }));
+        if (!changesNothing(view.state.field(pageField), page))
+            apply(() => ({ effects: setPage.of(page) }));
         if (page.stepFrom !== null && page.stepFrom !== before?.stepFrom)
             keepInView(view, page.stepFrom);
     });
@@ -127,6 +129,15 @@ export function createEditor(parent, store, { label, describedBy, pagePart, diag
         view.dispatch({ selection: EditorSelection.range(select.from, select.to), scrollIntoView: true });
     });
     return view;
+}
+
+// Whether the page's part changes nothing that the editor shows: as after
+// a key, when the run shown is no longer of the text (its statements are
+// gone already, and costs still to come keep what the gutter shows).
+function changesNothing(now, next) {
+    return now.statements.length === 0 && next.statements.length === 0 && next.colours.size === 0
+        && (next.costs === COSTS_COMING || next.costs === now.costs) && next.ran === now.ran
+        && next.term === now.term && next.hidden === now.hidden && next.stepFrom === null;
 }
 
 export function editorText(view) {

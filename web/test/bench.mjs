@@ -237,7 +237,7 @@ const freshCostTimes = await costTimesOf((i) => nestedProgram(10000, 1000 + i));
 await page.evaluate(() => performance.clearMeasures('sub-program-run'));
 for (let i = 0; i < SMALL_RUNS; i++) {
     const before = await page.evaluate(() => performance.getEntriesByName('costs-shown').length);
-    await setProgram(`BEGIN OP ${i + 0.5} END`);
+    await setProgram(`BEGIN LOOP ${i + 2} OP 1 END END`);
     await page.waitFor((k) => performance.getEntriesByName('costs-shown').length > k, before);
 }
 const smallTimes = await page.evaluate(() => performance.getEntriesByName('sub-program-run').map((e) => e.duration));
