@@ -1,6 +1,7 @@
 // Building the page's elements through the DOM: every text goes in as text,
 // never markup.
 import { tourTarget } from '../store/tour.js';
+import { answersHidden } from '../store/derive.js';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -69,15 +70,17 @@ export function afterPaint(work) {
 
 // A view's element that a lesson of the tour can point at, by its name:
 // marked data-tour-target while the lesson open points at it, and
-// scrolled into view as the lesson opens and again as each run of it is
-// drawn (which moves what is below it).
+// scrolled into view once the lesson's answers show (while the learner
+// predicts, the lesson's question stays in view), again as each run of it
+// is drawn, which moves what is below it.
 export function pointedByTour(element, name, store) {
-    store.subscribe((state) => [tourTarget(state) === name, state.tour.open, state.runState === 'done'], ([pointed]) => {
+    store.subscribe((state) => [tourTarget(state) === name, state.tour.open, state.runState === 'done', answersHidden(state)], ([pointed, , , hidden]) => {
         if (!pointed) {
             delete element.dataset.tourTarget;
             return;
         }
         element.dataset.tourTarget = name;
-        element.scrollIntoView({ block: 'nearest' });
+        if (!hidden)
+            afterPaint(() => element.dataset.tourTarget === name && element.scrollIntoView({ block: 'nearest' }));
     });
 }
