@@ -6,7 +6,10 @@
 // reads no Blob in a page's workers).
 (async () => {
     performance.mark('loader');
-    const packed = Uint8Array.from(atob(document.getElementById('page-script').textContent), (c) => c.charCodeAt(0));
+    const binary = atob(document.getElementById('page-script').textContent);
+    const packed = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++)
+        packed[i] = binary.charCodeAt(i);
     const stream = new Response(packed).body.pipeThrough(new DecompressionStream('deflate-raw'));
     const code = await new Response(stream).arrayBuffer();
     performance.mark('script-inflated');
