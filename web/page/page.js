@@ -28,9 +28,10 @@ import { createRunControls } from '../views/runcontrols.js';
 import { createReference } from '../views/reference.js';
 import { createLinking } from '../views/linking.js';
 import { createFiles } from '../views/files.js';
+import { createSharing } from '../views/sharing.js';
 import { createTourView } from '../views/tour.js';
 import { createTabs } from '../views/tabs.js';
-import { MAX_LINK_PROGRAM, askLink, createKeeper, exerciseFromLink, exerciseLink, lessonFromLink, programFromLink } from './links.js';
+import { createKeeper, exerciseFromLink, lessonFromLink, programFromLink } from './links.js';
 import { LESSONS } from '../run/lessons.js';
 
 performance.mark('page-script');
@@ -142,42 +143,11 @@ createFiles({ input: $('file'), body: document.body }, store, {
     },
 });
 
-// Copies a link, saying so, or where the browser does not let the page
-// copy, saying the link.
-async function copyLink(link, what) {
-    try {
-        await navigator.clipboard.writeText(link);
-        store.dispatch('said', { text: `${what} is copied.` });
-    } catch {
-        store.dispatch('said', { text: `The browser did not let the page copy: ${what.toLowerCase()} is ${link}` });
-    }
-}
-$('exercise-share').addEventListener('click', async () => {
-    const id = exercises.openId();
-    copyLink(id ? exerciseLink(id) : await askLink(editorText(editor)), "The exercise's link");
+createSharing({ copy: $('copy-link'), share: $('exercise-share'), make: $('exercise-make') }, store, {
+    programNow: () => editorText(editor),
+    remember: (text) => keeper.remember(text),
 });
-$('exercise-make').addEventListener('click', async () => copyLink(await askLink(editorText(editor)), 'A link that asks what the program costs'));
-$('copy-link').addEventListener('click', async () => {
-    const text = editorText(editor);
-    await keeper.remember(text);
-    try {
-        await navigator.clipboard.writeText(location.href);
-        store.dispatch('said', { text: text.length <= MAX_LINK_PROGRAM ? 'Link copied.' : 'Link copied, without the program: it is too long for a link.' });
-    } catch {
-        store.dispatch('said', { text: 'The browser did not let the page copy: copy the address bar instead.' });
-    }
-});
-document.addEventListener('keydown', (event) => {
-    if (event.defaultPrevented)
-        return;
-    if (event.key === 'Escape')
-        cancel();
-    // Ctrl+Enter runs from anywhere (the editor handles its own)
-    if ((event.ctrlKey || event.metaKey) && event.key === 'Enter') {
-        event.preventDefault();
-        runEditor();
-    }
-});
+
 
 // An exercise in the address opens in place of the program (a bundled one
 // by its id, or a program asked about); true where one did. The address is
