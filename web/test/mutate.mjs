@@ -1,17 +1,20 @@
 // The mutation round, run by hand (not in CI): each one-line fault of the
-// table below is put into web/ in turn, the suite is run on it, and the
-// fault is taken out again. A fault that no test fails is a place where
-// the suite lets a learner's trouble through; the round prints those.
+// table below is put in turn into a copy of web/ (the tree itself is left
+// as it is), the suite is run on it, and the copy made whole again. A fault
+// that no test fails is a place where the suite lets a learner's trouble
+// through; the round prints those.
 //
 //   node web/test/mutate.mjs             the module tests on each fault
 //   node web/test/mutate.mjs --page      and then Chromium's page tests on
 //                                        those the modules let through
 //   node web/test/mutate.mjs 3 7         only the faults numbered 3 and 7
 //
-// The page's tests need the page built (cmake --build --preset web); the
-// script builds it again for each fault that reaches them.
+// The page's tests need the analyser's module built (cmake --build --preset
+// web); for each fault that reaches them the script makes a page of its own
+// in a temporary folder, leaving the build's page as it was.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -47,14 +50,27 @@ const withPage = args.includes('--page');
 const chosen = args.filter((a) => /^\d+$/.test(a)).map(Number);
 
 const loopcost = process.env.LOOPCOST ?? join(source, 'build/test/loopcost');
-const env = { ...process.env, LOOPCOST: loopcost };
-const passes = (script) => spawnSync('npm', ['run', '--silent', script], { cwd: here, env, stdio: 'ignore', timeout: 20 * 60 * 1000 }).status === 0;
+const wasm = process.env.LOOPCOST_WASM ?? join(source, 'build/web/loopcost.wasm');
+// the copy: web/ without its packages, which it links to
+const work = mkdtempSync(join(tmpdir(), 'loopcost-mutate-'));
+const copy = join(work, 'web');
+cpSync(web, copy, { recursive: true, filter: (from) => !/node_modules/.test(from.slice(web.length)) });
+symlinkSync(join(web, 'node_modules'), join(copy, 'node_modules'));
+symlinkSync(join(here, 'node_modules'), join(copy, 'test', 'node_modules'));
+// and what the build and the tests read beside web/
+for (const name of ['README.md', 'examples', 'tests', 'build'])
+    symlinkSync(join(source, name), join(work, name));
+const page = join(work, 'loopcost.html');
+const env = { ...process.env, LOOPCOST: loopcost, LOOPCOST_PAGE: page };
+const passes = (script, more = {}) => spawnSync('npm', ['run', '--silent', script], {
+    cwd: join(copy, 'test'), env: { ...env, ...more }, stdio: 'ignore', timeout: 30 * 60 * 1000,
+}).status === 0;
 
 const passed = [];
 for (const [k, [file, text, fault, what]] of FAULTS.entries()) {
     if (chosen.length > 0 && !chosen.includes(k + 1))
         continue;
-    const path = join(web, file);
+    const path = join(copy, file);
     const before = readFileSync(path, 'utf8');
     if (!before.includes(text)) {
         console.log(`${k + 1}. ${what}: its line is no longer in ${file}; mend the table`);
@@ -64,8 +80,8 @@ for (const [k, [file, text, fault, what]] of FAULTS.entries()) {
     try {
         let caught = passes('test:modules') ? null : 'the module tests';
         if (caught === null && withPage) {
-            execFileSync('cmake', ['--build', '--preset', 'web'], { cwd: source, stdio: 'ignore' });
-            caught = spawnSync('npm', ['run', '--silent', 'test:page'], { cwd: here, env: { ...env, ENGINES: 'chromium' }, stdio: 'ignore' }).status === 0 ? null : "Chromium's page tests";
+            execFileSync('node', [join(copy, 'build.mjs'), wasm, join(source, 'examples'), page], { stdio: 'ignore' });
+            caught = passes('test:page', { ENGINES: 'chromium' }) ? null : "Chromium's page tests";
         }
         console.log(`${k + 1}. ${what}: ${caught ? `caught by ${caught}` : 'PASSED the suite'}`);
         if (!caught)
@@ -74,6 +90,4 @@ for (const [k, [file, text, fault, what]] of FAULTS.entries()) {
         writeFileSync(path, before);
     }
 }
-if (withPage)
-    execFileSync('cmake', ['--build', '--preset', 'web'], { cwd: source, stdio: 'ignore' });
 console.log(passed.length === 0 ? 'every fault was caught' : `${passed.length} faults passed the suite: ${passed.join('; ')}`);
