@@ -135,8 +135,10 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
     fit.addEventListener('click', () => drawing?.fit());
     zoomIn.addEventListener('click', () => drawing?.zoom(1.25));
     zoomOut.addEventListener('click', () => drawing?.zoom(0.8));
-    new ResizeObserver(() => {
-        if (drawn !== null && Math.abs(knownWidth(panel) - drawnWidth) >= REDRAW_WIDTH_PX)
+    // (the width from the observer's own entry: the page's known widths
+    // may be told of the change after this observer)
+    new ResizeObserver(([entry]) => {
+        if (drawn !== null && Math.abs(entry.contentRect.width - drawnWidth) >= REDRAW_WIDTH_PX)
             requestAnimationFrame(() => drawn && draw(drawn));
     }).observe(panel);
     // the statement under the mouse or at the focus, marked in every view
