@@ -140,8 +140,15 @@ function changesNothing(now, next) {
         && next.term === now.term && next.hidden === now.hidden && next.stepFrom === null;
 }
 
+// The editor's text. A text put in whole is known as a string while the
+// editor holds it unedited, so that a large one is not joined up again.
+const texts = new WeakMap();
+
 export function editorText(view) {
-    return view.state.doc.toString();
+    const { doc } = view.state;
+    if (!texts.has(doc))
+        texts.set(doc, doc.toString());
+    return texts.get(doc);
 }
 
 export function editorSelection(view) {
@@ -150,12 +157,31 @@ export function editorSelection(view) {
 }
 
 // Puts the text in, as the one the editor opens with: not an edit that
-// Ctrl+Z takes back.
-export function loadText(view, text) {
-    view.dispatch({
-        changes: { from: 0, to: view.state.doc.length, insert: text },
-        annotations: Transaction.addToHistory.of(false),
-    });
+// Ctrl+Z takes back. A large text goes in a part at a time, a part a task,
+// so that the editor is drawn and answers with its first part while the
+// rest comes; `done()` once it is all in.
+const LOAD_PART = 128 * 1024;
+
+export function loadText(view, text, done = () => {}) {
+    let mine = null;      // the text as the last part left it
+    let edited = false;   // whether it was edited between two parts
+    const part = (from) => {
+        edited ||= mine !== null && view.state.doc !== mine;
+        // (a part ends at a line's end, where the text has one near)
+        const end = from + LOAD_PART >= text.length ? text.length : text.lastIndexOf('\n', from + LOAD_PART) + 1;
+        const to = end > from ? end : Math.min(text.length, from + LOAD_PART);
+        const whole = from === 0 ? { from: 0, to: view.state.doc.length } : { from: view.state.doc.length };
+        view.dispatch({ changes: { ...whole, insert: text.slice(from, to) }, annotations: Transaction.addToHistory.of(false) });
+        mine = view.state.doc;
+        if (to < text.length) {
+            setTimeout(() => part(to), 0);
+            return;
+        }
+        if (!edited)
+            texts.set(mine, text);
+        done();
+    };
+    part(0);
 }
 
 function replaceText(view, text) {

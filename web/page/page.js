@@ -192,13 +192,13 @@ const stored = keeper.stored();
 const linkedAtOpen = exerciseFromLink(EXERCISES.map((e) => e.id));
 const lessonAtOpen = lessonFromLink(LESSONS.map((l) => l.id));
 programFromLink().then((linked) => {
-    // the editor first, then the analyser's first run
-    loadText(editor, linked?.program ?? stored ?? firstExample);
+    // the editor first (a large text a part at a time), then, once it is
+    // all in, the analyser's first run
+    loadText(editor, linked?.program ?? stored ?? firstExample, () => requestAnimationFrame(() => setTimeout(() => {
+        openLinkedExercise(linkedAtOpen, lessonAtOpen).then(runEditor);
+    }, 0)));
     if (linked?.failed)
         store.dispatch('saidStanding', { text: linked.failed });
-    requestAnimationFrame(() => setTimeout(() => {
-        // the editor holds its first program and has drawn it
-        performance.mark('editable');
-        openLinkedExercise(linkedAtOpen, lessonAtOpen).then(runEditor);
-    }, 0));
+    // the editor holds its first program, or its first part, and has drawn it
+    requestAnimationFrame(() => setTimeout(() => performance.mark('editable'), 0));
 });

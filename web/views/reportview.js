@@ -8,6 +8,7 @@
 import { createMarks, moveAlongListings, nodeIdAt } from './linked.js';
 import { answersHidden, linkedIdIn, linkedParts } from '../store/derive.js';
 import { sizeText } from '../run/sizes.js';
+import { afterPaint } from './dom.js';
 import { labelMeaning } from '../run/explain.js';
 import { pointedByTour } from './dom.js';
 
@@ -74,6 +75,7 @@ export function createReportView({ report, note, download, hiddenNote }, store) 
     pointedByTour(report, 'report', store);
     let shown = null;  // the model shown
     let downloadUrl = null;
+    let downloadOf = null;  // the model whose report the download holds
     moveAlongListings(report);
 
     const show = (model) => {
@@ -106,13 +108,20 @@ export function createReportView({ report, note, download, hiddenNote }, store) 
         note.textContent = model.truncated
             ? `Shown: the first 1 MiB of a ${sizeText(model.reportBytes)} report. The whole report is in the download.`
             : '';
-        // the whole report as a download
-        if (downloadUrl)
-            URL.revokeObjectURL(downloadUrl);
-        downloadUrl = URL.createObjectURL(new Blob([model.download], { type: 'text/plain' }));
-        download.href = downloadUrl;
-        download.hidden = answersHidden(store.state);
         marks.refresh();
+        // the whole report as a download, once the report is painted (a
+        // large report's bytes take a while to copy into a blob)
+        download.hidden = true;
+        afterPaint(() => {
+            if (shown !== model)
+                return;
+            if (downloadUrl)
+                URL.revokeObjectURL(downloadUrl);
+            downloadUrl = URL.createObjectURL(new Blob([model.download], { type: 'text/plain' }));
+            download.href = downloadUrl;
+            downloadOf = model;
+            download.hidden = answersHidden(store.state);
+        });
     };
 
     store.subscribe((state) => state.run, (model) => model && show(model));
@@ -125,12 +134,13 @@ export function createReportView({ report, note, download, hiddenNote }, store) 
         if (runState === 'failed') {
             report.replaceChildren();
             shown = null;
+            download.hidden = true;
         }
     });
     store.subscribe(answersHidden, (hidden) => {
         for (const element of [report, note])
             element.hidden = hidden;
-        download.hidden = hidden || shown === null;
+        download.hidden = hidden || downloadOf !== shown;
         hiddenNote.hidden = !hidden;
     });
     store.subscribe(linkedParts, (parts, state) => marks.mark(linkedIdIn(state, shown)));
