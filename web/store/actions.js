@@ -172,7 +172,9 @@ export const actions = {
         return { ...state, costs: { ...costs, batch: items, count: costs.byFrom.size }, notes };
     },
 
-    cursorAt: (state, { id }) => (state.cursor === id ? state : { ...state, cursor: id }),
+    // the cursor moved to another statement: it is the one at hand now,
+    // rather than one the mouse went over before
+    cursorAt: (state, { id }) => (state.cursor === id ? state : { ...state, cursor: id, pointed: null }),
     pointedAt: (state, { model, id }) => (state.pointed?.id === id && state.pointed?.model === model ? state : { ...state, pointed: id === null ? null : { model, id } }),
     pointedAway: (state) => (state.pointed === null ? state : { ...state, pointed: null }),
     linkingSet: (state, { on }) => ({ ...state, linking: on }),

@@ -159,7 +159,7 @@ describe('the statement at hand', () => {
         assert.equal(pairedLoop(model.statements, find('OP 2')), find('LOOP 3'));
     });
 
-    test('the mouse over a view comes before a player\'s step, which comes before the cursor; none while linking is off', () => {
+    test('the mouse over a view comes before a player\'s step, which comes before the cursor, until the cursor moves; none while linking is off', () => {
         const { store, model: shownModel } = shown(NESTED);
         store.dispatch('cursorAt', { id: '2' });
         assert.deepEqual(linkedOf(store.state), { model: shownModel, id: '2', byCursor: true });
@@ -167,6 +167,9 @@ describe('the statement at hand', () => {
         assert.equal(linkedOf(store.state).byCursor, false);
         store.dispatch('pointedAt', { model: shownModel, id: '7' });
         assert.equal(linkedOf(store.state).id, '7');
+        // the cursor moved after the mouse: the cursor's statement
+        store.dispatch('cursorAt', { id: '5' });
+        assert.deepEqual(linkedOf(store.state), { model: shownModel, id: '5', byCursor: true });
         store.dispatch('linkingSet', { on: false });
         assert.equal(linkedOf(store.state), null);
     });
