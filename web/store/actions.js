@@ -173,8 +173,8 @@ export const actions = {
     },
 
     // the cursor moved to another statement: it is the one at hand now,
-    // rather than one the mouse went over before
-    cursorAt: (state, { id }) => (state.cursor === id ? state : { ...state, cursor: id, pointed: null }),
+    // rather than one the mouse went over or a player stepped to before
+    cursorAt: (state, { id }) => (state.cursor === id ? state : { ...state, cursor: id, pointed: null, stepped: null }),
     pointedAt: (state, { model, id }) => (state.pointed?.id === id && state.pointed?.model === model ? state : { ...state, pointed: id === null ? null : { model, id } }),
     pointedAway: (state) => (state.pointed === null ? state : { ...state, pointed: null }),
     linkingSet: (state, { on }) => ({ ...state, linking: on }),
