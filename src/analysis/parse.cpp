@@ -196,9 +196,8 @@ static void check(TokenKind wanted, int number)
 
 static void next()
 {
-    TokenText text;
     float value;
-    token_next(&text, &value);
+    token_next(&value);
 }
 
 // check, then consumes the token.
@@ -323,9 +322,8 @@ static NodeIndex open_loop()
 {
     next();
     // the header: n, or any other word as the count
-    TokenText text;
     float count = 0.0f;
-    bool over_n = token_next(&text, &count) == TOK_N;
+    bool over_n = token_next(&count) == TOK_N;
     // the loop's node, its body's first node on its right
     NodeIndex body = stmt_node_new(STMTLIST);
     return over_n ? stmt_node_make(LOOP_STMT1, 0.0f, NO_NODE, body) : stmt_node_make(LOOP_STMT2, count, NO_NODE, body);
@@ -356,8 +354,7 @@ static NodeIndex parse_op(TokenKind current)
         statement_error(kind, text, value);
     }
     next();
-    TokenText text;
     float cost = 0.0f;
-    token_next(&text, &cost);
+    token_next(&cost);
     return stmt_node_make(OP_STMT, cost, NO_NODE, NO_NODE);
 }

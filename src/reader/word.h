@@ -12,6 +12,7 @@
 
 #include "common/bound.h"
 #include "common/types.h"
+#include "platform/vector.h"
 
 // Every word's text is followed by at least WORD_PADDING readable bytes, so
 // that its first 8 bytes can be loaded at once.
@@ -35,6 +36,30 @@ constexpr SpaceTable WORD_SPACES = make_space_table();
 inline bool word_is_space(unsigned char c)
 {
     return WORD_SPACES.is_space[c];
+}
+
+// The same white space as one byte and a run, for the vector scan: the
+// space, and the five from tab to carriage return.
+constexpr PlatByteSet WORD_SPACE_SET = {' ', '\t', '\r' - '\t' + 1};
+
+constexpr bool space_set_is_the_table()
+{
+    for (unsigned c = 0; c < sizeof WORD_SPACES.is_space; c++) {
+        bool in_set = c == WORD_SPACE_SET.one || c - WORD_SPACE_SET.first < WORD_SPACE_SET.count;
+        if (in_set != WORD_SPACES.is_space[c])
+            return false;
+    }
+    return true;
+}
+static_assert(space_set_is_the_table());
+
+// The white space among the WORD_SCAN_BYTES bytes from p on: bit k set
+// where p[k] is white space. Vector compares where the machine has them
+// (platform/vector.h); the plain loop gives the same bits elsewhere.
+constexpr size_t WORD_SCAN_BYTES = PLAT_MATCH_BYTES;
+inline uint64_t word_space_bits(const unsigned char* p)
+{
+    return plat_match(p, WORD_SPACE_SET);
 }
 
 // A group: 8 bytes of the input as one number whose lowest byte is the

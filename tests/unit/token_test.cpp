@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ struct Token {
     bool operator==(const Token&) const = default;
 };
 
-// Every token of the text, priming first, until end of input.
+// Every token of the text, priming first, until end of input: each looked
+// at, then consumed, which must hand out the same kind and value.
 std::vector<Token> tokens_of(const std::string& text)
 {
     reader_use_text(text);
@@ -27,13 +29,21 @@ std::vector<Token> tokens_of(const std::string& text)
     for (;;) {
         TokenText word = {"unset", 5};
         float value = -1.0f;
-        TokenKind kind = token_next(&word, &value);
+        TokenKind kind = token_peek(&word, &value);
         if (kind == TOK_EOF) {
             EXPECT_EQ(std::string(word.data, word.len), "unset") << "no text at end of input";
+            EXPECT_EQ(value, -1.0f) << "no value at end of input";
+            EXPECT_EQ(token_next(&value), TOK_EOF);
             EXPECT_EQ(value, -1.0f) << "no value at end of input";
             return tokens;
         }
         tokens.push_back({kind, std::string(word.data, word.len), kind == TOK_NUMBER ? value : 0.0f});
+        float consumed = -1.0f;
+        EXPECT_EQ(token_next(&consumed), kind);
+        if (kind == TOK_NUMBER)
+            EXPECT_EQ(std::bit_cast<uint32_t>(consumed), std::bit_cast<uint32_t>(value));
+        else
+            EXPECT_EQ(consumed, -1.0f) << "a keyword hands out no value";
     }
 }
 
@@ -117,13 +127,13 @@ TEST(Token, PeekLooksWithoutReading)
     }
     TokenText text;
     float value = -1.0f;
-    EXPECT_EQ(token_next(&text, &value), TOK_BEGIN);
+    EXPECT_EQ(token_next(&value), TOK_BEGIN);
     EXPECT_EQ(token_peek(&text, &value), TOK_NUMBER);
     EXPECT_EQ(value, 42.0f);
-    EXPECT_EQ(token_next(&text, &value), TOK_NUMBER);
+    EXPECT_EQ(token_next(&value), TOK_NUMBER);
     EXPECT_EQ(token_current_kind(), TOK_EOF);
     EXPECT_EQ(token_peek(&text, &value), TOK_EOF) << "the end was found while consuming 42";
-    EXPECT_EQ(token_next(&text, &value), TOK_EOF);
+    EXPECT_EQ(token_next(&value), TOK_EOF);
     EXPECT_EQ(token_peek(&text, &value), TOK_EOF) << "end of input is sticky";
 }
 
@@ -141,8 +151,7 @@ Token decided(const std::string& word)
 }
 
 // Each of the reader's paths sets every field of the slot it fills: a word
-// that follows numbers of other values, in both slots, takes nothing of
-// theirs. The words go the common way (short, ending at white space), the
+// that follows numbers of other values takes nothing of theirs. The words go the common way (short, ending at white space), the
 // general one (a control byte in the word, a word that reaches the end of
 // what was read) and the long one (more than 7 bytes, in the buffer or
 // gathered across refills, as the small-reads run makes them).
@@ -154,8 +163,8 @@ TEST(Token, EveryPathSetsEveryField)
     };
     for (const std::string& word : words)
         for (const char* end : {" ", ""}) {
-            // the word twice, so that it lands in both slots, each of which
-            // held a number of another value before
+            // the word twice, the first after a number of another value,
+            // the second after itself
             std::string text = "5 9 " + word + " " + word + end;
             std::vector<Token> want = {{TOK_NUMBER, "5", 5}, {TOK_NUMBER, "9", 9}, decided(word), decided(word)};
             EXPECT_EQ(tokens_of(text), want) << "the word " << word;
