@@ -84,6 +84,19 @@ static void take_word(TokenSlot* slot, const unsigned char* start, const unsigne
 
 static void read_slow(TokenSlot* slot);
 
+bool token_look_ahead()
+{
+    // the sentinel is no white space, so what is found lies before the limit
+    const unsigned char* p = token_reader.pos;
+    if (p >= token_reader.limit)
+        return false;
+    uint64_t spaces = word_space_bits(p);
+    if (!token_ahead_is_common(token_ahead_len(spaces)))
+        return false;
+    token_reader.spaces = spaces;
+    return true;
+}
+
 void token_read_general(TokenSlot* slot)
 {
     // the look-ahead ends here; a vector scan from the next word makes it anew

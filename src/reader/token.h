@@ -148,19 +148,39 @@ HOT_INLINE const unsigned char* token_space_end(const unsigned char* p)
 // look-ahead knows, of 1 to WORD_CACHE_WORD bytes. With a stop bit set just
 // past those lengths, one count of the clear bits and one compare tell it
 // from the rest: white space at pos (0), a look-ahead that has run out or a
-// longer word (WORD_CACHE_WORD + 1), which the general path reads.
+// longer word (WORD_CACHE_WORD + 1).
 //
 //     pos             spaces (bit k: byte pos + k)
 //     OP·1·LOOP       0 1 0 1 0 0 0 0 ...        (· white space)
 //     ├┤ len 2: "OP"; pos moves past the byte at len, the bits with it
 constexpr uint64_t SCAN_STOP = uint64_t{1} << (WORD_CACHE_WORD + 1);
+
+HOT_INLINE size_t token_ahead_len(uint64_t spaces)
+{
+    return static_cast<size_t>(std::countr_zero(spaces | SCAN_STOP));
+}
+
+HOT_INLINE bool token_ahead_is_common(size_t len)
+{
+    return len - 1 < WORD_CACHE_WORD;
+}
+
+// Scans the look-ahead anew from pos, once the one kept holds no common
+// word there: true when the new one does.
+COLD bool token_look_ahead();
+
 HOT_INLINE void token_read_word_vector(TokenSlot* slot)
 {
     uint64_t spaces = token_reader.spaces;
-    size_t len = static_cast<size_t>(std::countr_zero(spaces | SCAN_STOP));
-    if (len - 1 >= WORD_CACHE_WORD) {
-        token_read_general(slot);
-        return;
+    size_t len = token_ahead_len(spaces);
+    if (!token_ahead_is_common(len)) {
+        // most often the look-ahead has run out, a few words on
+        if (!token_look_ahead()) {
+            token_read_general(slot);
+            return;
+        }
+        spaces = token_reader.spaces;
+        len = token_ahead_len(spaces);
     }
     const unsigned char* p = token_reader.pos;
     token_reader.pos = p + len + 1;

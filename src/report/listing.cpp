@@ -211,19 +211,26 @@ static void place_close(const ListingPlace& place)
     out_cursor_commit(place.out);
 }
 
+// The buffer written out, for the lines to come. A report that can no
+// longer be written (a closed pipe, a full disk) ends here, with status 1,
+// instead of walking on for nothing. Out of line, so that the walks keep
+// their registers.
+COLD static OutCursor make_room(OutCursor cursor)
+{
+    cursor = out_cursor_make_room(cursor);
+    if (out_failed())
+        loopcost_exit(1);
+    return cursor;
+}
+
 // Starts a line: room for all of it, ", " unless it is the first, the line
 // break and the indent. Returns where the entry goes.
 HOT_INLINE static char* start_line(ListingPlace* place)
 {
-    // the cursor goes and comes back by value (out_cursor_make_room), so
-    // that the place's address stays in the walk
-    if (place->out.at > place->out.limit) {
-        place->out = out_cursor_make_room(place->out);
-        // a report that can no longer be written (a closed pipe, a full
-        // disk) ends here, with status 1, instead of walking on for nothing
-        if (out_failed())
-            loopcost_exit(1);
-    }
+    // the cursor goes and comes back by value, so that the place's address
+    // stays in the walk
+    if (place->out.at > place->out.limit)
+        place->out = make_room(place->out);
     char* p = place->out.at;
     if (place->lines != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
