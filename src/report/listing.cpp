@@ -37,18 +37,33 @@ constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
 // the text.
 //
 // An entry takes 64 bytes, a power of two, so that finding one in a table
-// is a shift: its text is what its length leaves of them.
+// is a shift: its text is what its two lengths leave of them.
 constexpr size_t ENTRY_SIZE = 64;
-constexpr size_t ENTRY_TEXT_SIZE = ENTRY_SIZE - sizeof(uint64_t);
+constexpr size_t ENTRY_TEXT_SIZE = ENTRY_SIZE - 2 * sizeof(uint32_t);
 // the short part is one 16-byte copy: an operation that costs less than
 // 1000 fits, separator included
 constexpr size_t ENTRY_SHORT_SIZE = sizeof ", OP-Stmt 999.99" - 1;
 static_assert(ENTRY_SHORT_SIZE == 16);
 constexpr size_t ENTRY_REST_SIZE = ENTRY_TEXT_SIZE - SEPARATOR_LEN - ENTRY_SHORT_SIZE;
 
+// Inorder lists an operation and then the list node that holds it, so an
+// entry's text goes on with that node's entry, ", Stmtlist": both are one
+// copy of PAIR_COPY_SIZE bytes where they fit in it, and the entry's
+// with_list_len says how long they are together (NO_PAIR where they do
+// not fit).
+//
+//     text: , OP-Stmt 2.50, Stmtlist··
+//           ├──── len ───┤
+//           ├──── with_list_len ────┤
+constexpr size_t PAIR_COPY_SIZE = 2 * ENTRY_SHORT_SIZE;
+constexpr uint32_t NO_PAIR = UINT32_MAX;
+// the copy stays inside the text, from the separator's end too
+static_assert(SEPARATOR_LEN + PAIR_COPY_SIZE <= ENTRY_SIZE - 2 * sizeof(uint32_t));
+
 struct EntryText {
     char text[ENTRY_TEXT_SIZE];
-    uint64_t len;
+    uint32_t len;
+    uint32_t with_list_len;
 };
 static_assert(sizeof(EntryText) == ENTRY_SIZE);
 
@@ -133,13 +148,38 @@ constexpr EntryText entry_of_label(int32_t kind)
     return entry;
 }
 
+// The list node's entry after the entry's own, where both fit in one copy.
+constexpr void add_list_after(EntryText* entry)
+{
+    const char* label = KIND_LABELS[STMTLIST].text;
+    size_t with_list = entry->len + SEPARATOR_LEN + std::char_traits<char>::length(label);
+    entry->with_list_len = NO_PAIR;
+    if (with_list > PAIR_COPY_SIZE)
+        return;
+    uint32_t len = entry->len;
+    for (const char* c = SEPARATOR; *c != '\0'; c++)
+        entry->text[len++] = *c;
+    for (const char* c = label; *c != '\0'; c++)
+        entry->text[len++] = *c;
+    entry->with_list_len = len;
+}
+
+// The whole entry of a kind without a value, which the compiler makes.
+constexpr EntryText valueless_entry(int32_t kind)
+{
+    EntryText entry = entry_of_label(kind);
+    add_list_after(&entry);
+    return entry;
+}
+
 // The entry's text for a node of that kind and value.
 static void make_entry(EntryText* entry, int32_t kind, float value)
 {
     *entry = entry_of_label(kind);
     int decimals = KIND_LABELS[kind].decimals;
     if (decimals >= 0)
-        entry->len += format_fixed(entry->text + entry->len, value, decimals);
+        entry->len += static_cast<uint32_t>(format_fixed(entry->text + entry->len, value, decimals));
+    add_list_after(entry);
 }
 
 // A head not in its set: the older entry goes, the new one comes first.
@@ -165,7 +205,7 @@ HOT_INLINE static const EntryText* entry_looked_up(const StmtNode* node)
 }
 
 // The kinds without a value come first; their entries need no lookup.
-static constexpr EntryText VALUELESS_ENTRIES[] = {entry_of_label(STMTLIST), entry_of_label(LOOP_STMT1)};
+static constexpr EntryText VALUELESS_ENTRIES[] = {valueless_entry(STMTLIST), valueless_entry(LOOP_STMT1)};
 static_assert(KIND_LABELS[STMTLIST].decimals < 0 && KIND_LABELS[LOOP_STMT1].decimals < 0 &&
               KIND_LABELS[LOOP_STMT2].decimals >= 0 && KIND_LABELS[OP_STMT].decimals >= 0);
 static constexpr const EntryText& LIST_ENTRY = VALUELESS_ENTRIES[STMTLIST];
@@ -184,21 +224,28 @@ constexpr size_t LINE_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + ENTRIES_PER_LINE * 
 
 // Where a listing stands: the lines begun, how many more entries fit on the
 // current line before the next line break (so that the entries printed are
-// lines * 5 - line_room), and the output's cursor, where the next entry
-// goes. A walk keeps it in a local, which its helpers take by pointer and
-// which, once they are inlined, the compiler can hold in registers; it
-// commits the cursor when it is done (place_close).
+// lines * 5 - line_room), and where the next entry goes in the output's
+// buffer, the place of a cursor whose pieces are lines (the cursor's limit
+// is the same for every walk, out_cursor_limit). A walk keeps it in a
+// local, which its helpers take by pointer and which, once they are
+// inlined, the compiler can hold in registers; it commits the cursor when
+// it is done (place_close).
 struct ListingPlace {
     int64_t lines;
     int line_room;
-    OutCursor out;
+    char* at;
 };
+
+static OutCursor place_cursor(const ListingPlace& place)
+{
+    return {place.at, out_cursor_limit(LINE_MAX)};
+}
 
 static ListingPlace place_at(int64_t index)
 {
     int on_line = static_cast<int>(index % ENTRIES_PER_LINE);
     int64_t lines = index / ENTRIES_PER_LINE + (on_line != 0 ? 1 : 0);
-    return {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, out_cursor_open(LINE_MAX)};
+    return {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, out_cursor_open(LINE_MAX).at};
 }
 
 static int64_t place_entries(const ListingPlace& place)
@@ -208,30 +255,30 @@ static int64_t place_entries(const ListingPlace& place)
 
 static void place_close(const ListingPlace& place)
 {
-    out_cursor_commit(place.out);
+    out_cursor_commit(place_cursor(place));
 }
 
-// The buffer written out, for the lines to come. A report that can no
-// longer be written (a closed pipe, a full disk) ends here, with status 1,
-// instead of walking on for nothing. Out of line, so that the walks keep
-// their registers.
-COLD static OutCursor make_room(OutCursor cursor)
+// The buffer written out, for the lines to come: where the cursor stands
+// now (its limit stays). A report that can no longer be written (a closed
+// pipe, a full disk) ends here, with status 1, instead of walking on for
+// nothing. Out of line, so that the walks keep their registers.
+COLD static char* make_room(OutCursor cursor)
 {
     cursor = out_cursor_make_room(cursor);
     if (out_failed())
         loopcost_exit(1);
-    return cursor;
+    return cursor.at;
 }
 
 // Starts a line: room for all of it, ", " unless it is the first, the line
 // break and the indent. Returns where the entry goes.
 HOT_INLINE static char* start_line(ListingPlace* place)
 {
-    // the cursor goes and comes back by value, so that the place's address
-    // stays in the walk
-    if (place->out.at > place->out.limit)
-        place->out = make_room(place->out);
-    char* p = place->out.at;
+    // the cursor goes by value and only its place comes back, so that the
+    // place's address stays in the walk
+    if (place->at > out_cursor_limit(LINE_MAX))
+        place->at = make_room(place_cursor(*place));
+    char* p = place->at;
     if (place->lines != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
         p += SEPARATOR_LEN;
@@ -247,7 +294,7 @@ HOT_INLINE static char* start_line(ListingPlace* place)
 // line break, and the text without its separator.
 HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
 {
-    char* p = place->out.at;
+    char* p = place->at;
     const char* text = entry->text;
     size_t len = entry->len;
     if (place->line_room == 0) {
@@ -259,7 +306,32 @@ HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
     memcpy(p, text, ENTRY_SHORT_SIZE);
     if (len > ENTRY_SHORT_SIZE)
         memcpy(p + ENTRY_SHORT_SIZE, text + ENTRY_SHORT_SIZE, ENTRY_REST_SIZE);
-    place->out.at = p + len;
+    place->at = p + len;
+}
+
+// A leaf's entry and then its parent's, as inorder lists them: where the
+// parent is a list node (an operation in its list, most often), one copy
+// where both fit on the line and in the copy; else one entry after the
+// other.
+HOT_INLINE static void put_leaf_and_node(ListingPlace* place, const EntryText* leaf, const StmtNode* node)
+{
+    static_assert(ENTRIES_PER_LINE >= 2);
+    const char* text = leaf->text;
+    size_t len = leaf->with_list_len;
+    if (node->kind != STMTLIST || len > PAIR_COPY_SIZE || place->line_room == 1) {
+        put_entry(place, leaf);
+        put_entry(place, entry_of(node));
+        return;
+    }
+    char* p = place->at;
+    if (place->line_room == 0) {
+        p = start_line(place);
+        text += SEPARATOR_LEN;
+        len -= SEPARATOR_LEN;
+    }
+    place->line_room -= 2;
+    memcpy(p, text, PAIR_COPY_SIZE);
+    place->at = p + len;
 }
 
 // The walks keep their pending work on a stack instead of the call stack,
@@ -364,7 +436,7 @@ static void put_list_run(ListingPlace* place, uint32_t count)
     for (; count >= ENTRIES_PER_LINE; count -= ENTRIES_PER_LINE) {
         char* p = start_line(place);
         memcpy(p, LIST_LINE.text, sizeof LIST_LINE.text);
-        place->out.at = p + LIST_LINE.len;
+        place->at = p + LIST_LINE.len;
         place->line_room = 0;
     }
     for (; count > 0; count--)
@@ -471,9 +543,10 @@ PHASE void walk_inorder(NodeIndex index, int64_t* counter)
                     index = node->left;
                     continue;
                 }
-                put_entry(&place, entry_of(left));
+                put_leaf_and_node(&place, entry_of(left), node);
+            } else {
+                put_entry(&place, entry_of(node));
             }
-            put_entry(&place, entry_of(node));
             index = node->right;
         }
         if (above == base)
