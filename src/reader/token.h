@@ -124,12 +124,19 @@ extern WordCache token_words;
 // for the vector scan, any word past the look-ahead, which it scans anew.
 void token_read_general(TokenSlot* slot);
 
-// The slot's kind and, for a number, its value, through the word cache:
-// for a word of 1 to WORD_CACHE_WORD bytes whose first 8 are `group`
-// (loaded whatever follows the word).
+// The slot's kind and, for a number, its value, for a word of 1 to
+// WORD_CACHE_WORD bytes whose first 8 are `group` (loaded whatever follows
+// the word): a keyword by one compare, any other word through the word
+// cache. A keyword leaves the value as it was: nothing reads a keyword's.
 HOT_INLINE void token_decide(TokenSlot* slot, const char* word, size_t len, uint64_t group)
 {
-    uint64_t key = word_cache_key(group & PREFIX_MASKS.mask[len], len);
+    static_assert(WORD_CACHE_WORD < WORD_PADDING);
+    uint64_t bytes = group & PREFIX_MASKS.mask[len];
+    if (const Keyword* keyword = word_short_keyword(bytes, len)) {
+        slot->kind = keyword->kind;
+        return;
+    }
+    uint64_t key = word_cache_key(bytes, len);
     const WordCacheEntry* decided = word_cached(&token_words, word, key);
     slot->kind = decided->kind;
     slot->value = decided->value;
