@@ -131,9 +131,10 @@ void token_read_general(TokenSlot* slot);
 HOT_INLINE void token_decide(TokenSlot* slot, const char* word, size_t len, uint64_t group)
 {
     static_assert(WORD_CACHE_WORD < WORD_PADDING);
-    uint64_t bytes = group & PREFIX_MASKS.mask[len];
-    if (const Keyword* keyword = word_short_keyword(bytes, len)) {
-        slot->kind = keyword->kind;
+    const ShortWord& checks = SHORT_WORDS.of_length[len];
+    uint64_t bytes = group & checks.mask;
+    if (bytes == checks.keyword_group) {
+        slot->kind = checks.keyword_kind;
         return;
     }
     uint64_t key = word_cache_key(bytes, len);

@@ -196,32 +196,33 @@ constexpr bool keywords_by_length()
 }
 static_assert(keywords_by_length());
 
-// The keyword that each length up to WORD_PADDING - 1 can be, as a group
-// that a word's first bytes, masked to that length, equal only when the
-// word is the keyword; a length that no keyword has gets a group of white
-// space, which no word's bytes make.
-struct KeywordsByLength {
-    Keyword of_length[WORD_PADDING];
+// What a word of each length up to WORD_PADDING - 1 is checked by: the
+// mask that keeps its bytes of a group, and the one keyword of that length
+// as a group that the masked bytes equal only when the word is the keyword.
+// A length that no keyword has gets a group of white space, which no
+// word's bytes make. One entry holds both, so that one index finds them.
+struct ShortWord {
+    uint64_t mask;
+    uint64_t keyword_group;
+    TokenKind keyword_kind;
+};
+struct ShortWords {
+    ShortWord of_length[WORD_PADDING];
 };
 
-constexpr KeywordsByLength make_keywords_by_length()
+constexpr ShortWords make_short_words()
 {
     constexpr uint64_t SPACES = ~uint64_t{0} / 0xff * ' ';
     static_assert(WORD_SPACES.is_space[' ']);
-    KeywordsByLength table = {};
-    for (size_t len = 0; len < WORD_PADDING; len++)
-        table.of_length[len] = len >= 1 && len <= LONGEST_KEYWORD ? KEYWORDS[len - 1] : Keyword{SPACES, len, TOK_NUMBER};
+    ShortWords table = {};
+    for (size_t len = 0; len < WORD_PADDING; len++) {
+        bool has_keyword = len >= 1 && len <= LONGEST_KEYWORD;
+        table.of_length[len] = {PREFIX_MASKS.mask[len], has_keyword ? KEYWORDS[len - 1].group : SPACES,
+                                has_keyword ? KEYWORDS[len - 1].kind : TOK_NUMBER};
+    }
     return table;
 }
-constexpr KeywordsByLength KEYWORDS_BY_LENGTH = make_keywords_by_length();
-
-// The keyword that a word of 1 to WORD_PADDING - 1 bytes is, by its bytes
-// with zeros after its end; nullptr for any other word.
-inline const Keyword* word_short_keyword(uint64_t bytes, size_t len)
-{
-    const Keyword* keyword = &KEYWORDS_BY_LENGTH.of_length[len];
-    return bytes == keyword->group ? keyword : nullptr;
-}
+constexpr ShortWords SHORT_WORDS = make_short_words();
 
 // The keyword that a word is, or TOK_NUMBER for any other word: from its
 // length, which is never 0, and its first 8 bytes as loaded, whatever
