@@ -309,18 +309,16 @@ HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
     place->at = p + len;
 }
 
-// A leaf's entry and then its parent's, as inorder lists them: where the
-// parent is a list node (an operation in its list, most often), one copy
-// where both fit on the line and in the copy; else one entry after the
-// other.
-HOT_INLINE static void put_leaf_and_node(ListingPlace* place, const EntryText* leaf, const StmtNode* node)
+// An entry and then a list node's: one copy where both fit on the line
+// and in the copy, else one entry after the other.
+HOT_INLINE static void put_with_list(ListingPlace* place, const EntryText* entry)
 {
     static_assert(ENTRIES_PER_LINE >= 2);
-    const char* text = leaf->text;
-    size_t len = leaf->with_list_len;
-    if (node->kind != STMTLIST || len > PAIR_COPY_SIZE || place->line_room == 1) {
-        put_entry(place, leaf);
-        put_entry(place, entry_of(node));
+    const char* text = entry->text;
+    size_t len = entry->with_list_len;
+    if (len > PAIR_COPY_SIZE || place->line_room == 1) {
+        put_entry(place, entry);
+        put_entry(place, &LIST_ENTRY);
         return;
     }
     char* p = place->at;
@@ -332,6 +330,18 @@ HOT_INLINE static void put_leaf_and_node(ListingPlace* place, const EntryText* l
     place->line_room -= 2;
     memcpy(p, text, PAIR_COPY_SIZE);
     place->at = p + len;
+}
+
+// A leaf's entry and then its parent's, as inorder lists them: as one
+// where the parent is a list node (an operation in its list, most often).
+HOT_INLINE static void put_leaf_and_node(ListingPlace* place, const EntryText* leaf, const StmtNode* node)
+{
+    if (node->kind != STMTLIST) {
+        put_entry(place, leaf);
+        put_entry(place, entry_of(node));
+        return;
+    }
+    put_with_list(place, leaf);
 }
 
 // The walks keep their pending work on a stack instead of the call stack,
@@ -409,9 +419,13 @@ HOT_INLINE static const StmtNode* node_at(const StmtNode* nodes, NodeIndex index
     return nodes + index;
 }
 
+// Both links in one load: they lie side by side, and no node is 0.
 HOT_INLINE static bool is_leaf(const StmtNode* node)
 {
-    return node->left == NO_NODE && node->right == NO_NODE;
+    static_assert(offsetof(StmtNode, right) == offsetof(StmtNode, left) + sizeof(NodeIndex) && NO_NODE == 0);
+    uint64_t links;
+    memcpy(&links, &node->left, sizeof links);
+    return links == 0;
 }
 
 // A whole line of list entries after its line break, "Stmtlist, Stmtlist,
@@ -427,19 +441,27 @@ constexpr EntryText make_list_line()
 }
 static constexpr EntryText LIST_LINE = make_list_line();
 
-// `count` list entries: to the end of the current line one by one, then
-// whole lines, then the rest.
+// `count` list entries: to the end of the current line, then whole lines,
+// then the rest.
 static void put_list_run(ListingPlace* place, uint32_t count)
 {
-    for (; count > 0 && place->line_room != 0; count--)
+    // two at a time: the pairs reach the end of a line within two lines
+    for (; count >= 2 && place->line_room != 0; count -= 2)
+        put_with_list(place, &LIST_ENTRY);
+    if (count == 1 && place->line_room != 0) {
         put_entry(place, &LIST_ENTRY);
+        count = 0;
+    }
     for (; count >= ENTRIES_PER_LINE; count -= ENTRIES_PER_LINE) {
+        BOUND_CHECK(place->line_room == 0);
         char* p = start_line(place);
         memcpy(p, LIST_LINE.text, sizeof LIST_LINE.text);
         place->at = p + LIST_LINE.len;
         place->line_room = 0;
     }
-    for (; count > 0; count--)
+    for (; count >= 2; count -= 2)
+        put_with_list(place, &LIST_ENTRY);
+    if (count == 1)
         put_entry(place, &LIST_ENTRY);
 }
 
