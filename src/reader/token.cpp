@@ -57,10 +57,18 @@ static void pad_input(size_t n)
 // after them that every text has.
 static const char NO_TEXT[WORD_PADDING] = {};
 
-// The slot's kind and, for a number, its value, from its text.
-static void classify(TokenSlot* slot)
+TokenText token_current_text()
 {
-    TokenText word = slot->text;
+    const TokenSlot* slot = &token_reader.current;
+    size_t len = slot->text_len & ~TEXT_OWNED;
+    if ((slot->text_len & TEXT_OWNED) != 0)
+        return {slot->owned.data != nullptr ? slot->owned.data : NO_TEXT, len};
+    return {reinterpret_cast<const char*>(token_reader.pos) - 1 - len, len};
+}
+
+// The slot's kind and, for a number, its value, from its text.
+static void classify(TokenSlot* slot, TokenText word)
+{
     static_assert(LONGEST_KEYWORD <= WORD_CACHE_WORD);
     if (word.len > WORD_CACHE_WORD) {
         // longer than any keyword
@@ -77,9 +85,10 @@ static void classify(TokenSlot* slot)
 // that white-space byte.
 static void take_word(TokenSlot* slot, const unsigned char* start, const unsigned char* end)
 {
-    slot->text = {reinterpret_cast<const char*>(start), static_cast<size_t>(end - start)};
+    size_t len = static_cast<size_t>(end - start);
+    slot->text_len = len;
     token_reader.pos = end + 1;
-    classify(slot);
+    classify(slot, {reinterpret_cast<const char*>(start), len});
 }
 
 static void read_slow(TokenSlot* slot);
@@ -139,10 +148,11 @@ static void text_reserve(TokenTextBuffer* text, size_t len)
 
 // The slot's text as the first len bytes of its own buffer, the padding
 // after them cleared.
-static void use_owned_text(TokenSlot* slot, size_t len)
+static TokenText use_owned_text(TokenSlot* slot, size_t len)
 {
     memset(slot->owned.data + len, 0, WORD_PADDING);
-    slot->text = {slot->owned.data, len};
+    slot->text_len = len | TEXT_OWNED;
+    return {slot->owned.data, len};
 }
 
 // Reads whatever has arrived, up to a full buffer; waits only when nothing
@@ -199,8 +209,7 @@ static void read_slow(TokenSlot* slot)
         start = token_reader.pos;
         end = word_end(start, token_reader.limit);
     }
-    use_owned_text(slot, len);
-    classify(slot);
+    classify(slot, use_owned_text(slot, len));
 }
 
 void token_prime()
@@ -235,8 +244,8 @@ void token_release()
     TokenSlot* slot = &token_reader.current;
     mem_free(slot->owned.data);
     slot->owned = TokenTextBuffer{};
-    // a text of no bytes, which no refill touches
-    slot->text = {NO_TEXT, 0};
+    // a text of no bytes, of its own, which no refill touches
+    slot->text_len = TEXT_OWNED;
 }
 
 // The slot holds "n" with no text, so that priming reads the first word

@@ -94,12 +94,15 @@ struct TokenTextBuffer {
 
 // The token slot: the current token. The next word is read into it when
 // the current one is consumed, so its kind and value are taken out first.
-// Its text is a view: where the word lies whole in the input buffer, it
-// points there; else into the slot's own buffer.
+// Its text is a view, of which the slot keeps the length: where the word
+// lies whole in the input buffer, it ends just before the white-space byte
+// that the reader stands past (token_current_text), so only the length
+// needs writing; a word gathered in the slot's own buffer is marked so.
+constexpr size_t TEXT_OWNED = ~(SIZE_MAX >> 1);  // the top bit
 struct TokenSlot {
     TokenKind kind;
-    float value;     // for a number
-    TokenText text;  // in the input buffer, or in `owned`
+    float value;      // for a number
+    size_t text_len;  // TEXT_OWNED set where the text is in `owned`
     TokenTextBuffer owned;
 };
 
@@ -193,9 +196,8 @@ HOT_INLINE void token_read_word_vector(TokenSlot* slot)
     const unsigned char* p = token_reader.pos;
     token_reader.pos = p + len + 1;
     token_reader.spaces = spaces >> (len + 1);
-    const char* word = reinterpret_cast<const char*>(p);
-    slot->text = {word, len};
-    token_decide(slot, word, len, word_load8(p));
+    slot->text_len = len;
+    token_decide(slot, reinterpret_cast<const char*>(p), len, word_load8(p));
 }
 
 // Reads the next word into the slot: skips white space, takes the
@@ -230,11 +232,10 @@ HOT_INLINE void token_read_word(TokenSlot* slot)
         return;
     }
     token_reader.pos = end + 1;
-    const char* word = reinterpret_cast<const char*>(p);
-    slot->text = {word, len};
+    slot->text_len = len;
     // a mark lies among the first 8 bytes, so the word has at most 7
     static_assert(WORD_CACHE_WORD == sizeof group - 1);
-    token_decide(slot, word, len, group);
+    token_decide(slot, reinterpret_cast<const char*>(p), len, group);
 }
 
 // End of input is sticky without a test of its own here: once a read has
@@ -251,12 +252,15 @@ inline TokenKind token_next(float* value_out)
     return kind;
 }
 
+// The current token's text, from its length and where it lies.
+TokenText token_current_text();
+
 inline TokenKind token_peek(TokenText* text_out, float* value_out)
 {
     const TokenSlot* slot = &token_reader.current;
     TokenKind kind = slot->kind;
     if (kind != TOK_EOF)
-        *text_out = slot->text;
+        *text_out = token_current_text();
     if (kind == TOK_NUMBER)
         *value_out = slot->value;
     return kind;
