@@ -479,7 +479,10 @@ HOT_INLINE static void push_step(PostorderWalk* walk, NodeIndex head, bool on_ri
 {
     walk->top->node = walk->latest;
     BOUND_CHECK(static_cast<size_t>(walk->top + 1 - steps.items) < walk_room);
-    *++walk->top = WalkStep{head, head, on_right ? ON_RIGHT : 0};
+    WalkStep* step = ++walk->top;
+    // its latest node is the walk's until a step goes on top of it
+    step->head = head;
+    step->run_side = on_right ? ON_RIGHT : 0;
     walk->latest = head;
 }
 
