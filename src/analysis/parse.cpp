@@ -93,7 +93,7 @@ static void pop_cost(CostPoly* p)
     if (p->degree == 0)
         p->coef[0] = coef[0];
     else
-        memcpy(p->coef, coef, sizeof p->coef);
+        poly_move_coefs(p->coef, coef, p->degree, MAX_COEFS);
 }
 
 // sum = the cost on top of the stack + sum, read where it lies.

@@ -14,6 +14,20 @@
 // `out`, whatever the degree: the caller's room for them.
 constexpr size_t POLY_OUT_COEFS = MAX_COEFS;
 
+// A cost moves as a fixed number of coefficients, whatever lies above its
+// degree coming along unread: the whole array, or, for the low degrees of
+// most costs, the first POLY_LOW_COEFS (one 16-byte move). Both the source
+// and the destination have room for the whole array.
+constexpr int32_t POLY_LOW_COEFS = 4;
+static_assert(POLY_LOW_COEFS < MAX_COEFS);
+inline void poly_move_coefs(float* to, const float* from, int32_t degree, size_t whole)
+{
+    if (degree < POLY_LOW_COEFS)
+        memcpy(to, from, POLY_LOW_COEFS * sizeof(float));
+    else
+        memcpy(to, from, whole * sizeof(float));
+}
+
 // sum = a + sum, term by term, with a given by its degree and coefficients
 // wherever they lie (the parser's stack of costs); the degree is the
 // larger of the two. Float addition is commutative, so each term is the
@@ -35,10 +49,10 @@ inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
 inline int32_t poly_times_n_to(const CostPoly& p, float* out)
 {
     out[0] = 0.0f;
-    // the whole array, a fixed size that compiles to a few moves; what
-    // lies above the degree moves along unread
+    // every coefficient but the last, which lies above the degree, so
+    // that the move stays in `out`
     static_assert(sizeof p.coef / sizeof p.coef[0] == POLY_OUT_COEFS);
-    memcpy(out + 1, p.coef, sizeof p.coef - sizeof p.coef[0]);
+    poly_move_coefs(out + 1, p.coef, p.degree, POLY_OUT_COEFS - 1);
     return p.degree + 1;
 }
 
