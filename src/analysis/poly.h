@@ -34,6 +34,11 @@ inline void poly_move_coefs(float* to, const float* from, int32_t degree, size_t
 // same as in a + sum.
 inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
 {
+    // a constant, the cost of most loops, without the loops
+    if (a_degree == 0) {
+        sum->coef[0] = a_coef[0] + sum->coef[0];
+        return;
+    }
     int shared = a_degree < sum->degree ? a_degree : sum->degree;
     for (int i = 0; i <= shared; i++)
         sum->coef[i] = a_coef[i] + sum->coef[i];

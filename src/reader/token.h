@@ -129,8 +129,9 @@ void token_read_general(TokenSlot* slot);
 
 // The slot's kind and, for a number, its value, for a word of 1 to
 // WORD_CACHE_WORD bytes whose first 8 are `group` (loaded whatever follows
-// the word): a keyword by one compare, any other word through the word
-// cache. A keyword leaves the value as it was: nothing reads a keyword's.
+// the word): a keyword by one compare, a single digit by its byte, any
+// other word through the word cache. A keyword leaves the value as it was:
+// nothing reads a keyword's.
 HOT_INLINE void token_decide(TokenSlot* slot, const char* word, size_t len, uint64_t group)
 {
     static_assert(WORD_CACHE_WORD < WORD_PADDING);
@@ -138,6 +139,13 @@ HOT_INLINE void token_decide(TokenSlot* slot, const char* word, size_t len, uint
     uint64_t bytes = group & checks.mask;
     if (bytes == checks.keyword_group) {
         slot->kind = checks.keyword_kind;
+        return;
+    }
+    // a single digit, the commonest count or cost, is its own value
+    uint64_t digit = bytes - '0';
+    if (len == 1 && digit <= 9) {
+        slot->kind = TOK_NUMBER;
+        slot->value = static_cast<float>(static_cast<int>(digit));
         return;
     }
     uint64_t key = word_cache_key(bytes, len);
