@@ -39,26 +39,44 @@ inline uint64_t plat_match_plain(const unsigned char* bytes, PlatByteSet set)
 
 #if defined(__SSE2__)
 constexpr size_t PLAT_VECTOR_BYTES = sizeof(__m128i);
-static_assert(PLAT_MATCH_BYTES % PLAT_VECTOR_BYTES == 0);
 
-// Bit k set where bytes[k] is in the set, for the PLAT_MATCH_BYTES bytes
-// from `bytes` on (any alignment). The run is a signed compare: each byte
-// moved so that the run's first byte becomes the smallest signed byte, and
-// the run is then every byte below the smallest plus count.
-inline uint64_t plat_match(const unsigned char* bytes, PlatByteSet set)
+// The set as three vectors: the one byte, and the run's move and end (the
+// run is a signed compare: each byte moved so that the run's first byte
+// becomes the smallest signed byte, and the run is then every byte below
+// the smallest plus count).
+struct PlatVectorSet {
+    __m128i one;
+    __m128i shift;
+    __m128i run_end;
+};
+
+inline PlatVectorSet plat_vector_set(PlatByteSet set)
 {
     constexpr int SIGNED_LOW = -128;
-    const __m128i one = _mm_set1_epi8(static_cast<char>(set.one));
-    const __m128i shift = _mm_set1_epi8(static_cast<char>(SIGNED_LOW - set.first));
-    const __m128i run_end = _mm_set1_epi8(static_cast<char>(SIGNED_LOW + set.count));
-    uint64_t bits = 0;
-    for (size_t at = 0; at < PLAT_MATCH_BYTES; at += PLAT_VECTOR_BYTES) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        __m128i in_run = _mm_cmplt_epi8(_mm_add_epi8(v, shift), run_end);
-        __m128i in_set = _mm_or_si128(_mm_cmpeq_epi8(v, one), in_run);
-        bits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(in_set))} << at;
-    }
-    return bits;
+    return {_mm_set1_epi8(static_cast<char>(set.one)), _mm_set1_epi8(static_cast<char>(SIGNED_LOW - set.first)),
+            _mm_set1_epi8(static_cast<char>(SIGNED_LOW + set.count))};
+}
+
+// Bit k set where bytes[k] is in the set, for the PLAT_VECTOR_BYTES bytes
+// from `bytes` on (any alignment).
+inline uint64_t plat_match_vector(const unsigned char* bytes, const PlatVectorSet& set)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    __m128i in_run = _mm_cmplt_epi8(_mm_add_epi8(v, set.shift), set.run_end);
+    __m128i in_set = _mm_or_si128(_mm_cmpeq_epi8(v, set.one), in_run);
+    return static_cast<uint32_t>(_mm_movemask_epi8(in_set));
+}
+
+// Bit k set where bytes[k] is in the set, for the PLAT_MATCH_BYTES bytes
+// from `bytes` on (any alignment): four vectors, written out, so that the
+// compiler keeps the set in registers and shifts by constants.
+inline uint64_t plat_match(const unsigned char* bytes, PlatByteSet byte_set)
+{
+    constexpr size_t STEP = PLAT_VECTOR_BYTES;
+    static_assert(PLAT_MATCH_BYTES == 4 * STEP);
+    const PlatVectorSet set = plat_vector_set(byte_set);
+    return plat_match_vector(bytes, set) | plat_match_vector(bytes + STEP, set) << STEP |
+           plat_match_vector(bytes + 2 * STEP, set) << 2 * STEP | plat_match_vector(bytes + 3 * STEP, set) << 3 * STEP;
 }
 #else
 inline uint64_t plat_match(const unsigned char* bytes, PlatByteSet set)
