@@ -39,6 +39,22 @@ inline void poly_add_to(CostPoly* sum, int32_t a_degree, const float* a_coef)
         sum->coef[0] = a_coef[0] + sum->coef[0];
         return;
     }
+    // a low degree that adds into the sum's own terms, one term at a time
+    if (a_degree < POLY_LOW_COEFS && a_degree <= sum->degree) {
+        static_assert(POLY_LOW_COEFS == 4, "a case for each low degree");
+        switch (a_degree) {
+        case 3:
+            sum->coef[3] = a_coef[3] + sum->coef[3];
+            [[fallthrough]];
+        case 2:
+            sum->coef[2] = a_coef[2] + sum->coef[2];
+            [[fallthrough]];
+        default:  // 1
+            sum->coef[1] = a_coef[1] + sum->coef[1];
+            sum->coef[0] = a_coef[0] + sum->coef[0];
+        }
+        return;
+    }
     int shared = a_degree < sum->degree ? a_degree : sum->degree;
     for (int i = 0; i <= shared; i++)
         sum->coef[i] = a_coef[i] + sum->coef[i];

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "fault/fault.h"
 #include "memory/memory.h"
 #include "platform/platform.h"
 #include "reader/number.h"
@@ -45,6 +46,7 @@ static size_t read_size = INPUT_BUFFER_SIZE;
 #if LOOPCOST_FAULTS
 bool token_plain_scan;
 #endif
+static uint64_t look_aheads;
 TokenReader token_reader;
 WordCache token_words;
 
@@ -95,11 +97,11 @@ static void read_slow(TokenSlot* slot);
 
 bool token_look_ahead()
 {
-    // the sentinel is no white space, so what is found lies before the limit
-    const unsigned char* p = token_reader.pos;
-    if (p >= token_reader.limit)
-        return false;
-    uint64_t spaces = word_space_bits(p);
+    // the sentinel is no white space, so what is found lies before the
+    // limit, and at the limit nothing is
+    if (FAULTS_COMPILED_IN)
+        look_aheads++;
+    uint64_t spaces = word_space_bits(token_reader.pos);
     if (!token_ahead_is_common(token_ahead_len(spaces)))
         return false;
     token_reader.spaces = spaces;
@@ -116,6 +118,8 @@ void token_read_general(TokenSlot* slot)
         if (token_scans_vectors()) {
             // the sentinel is no white space, so what is found lies before
             // the limit, and p is none, so the word has a byte at least
+            if (FAULTS_COMPILED_IN)
+                look_aheads++;
             uint64_t spaces = word_space_bits(p);
             if (spaces != 0) {
                 size_t len = static_cast<size_t>(std::countr_zero(spaces));
@@ -232,6 +236,11 @@ void token_set_read_size(size_t size)
     read_size = size == 0 || size > INPUT_BUFFER_SIZE ? INPUT_BUFFER_SIZE : size;
 }
 
+uint64_t token_look_aheads()
+{
+    return look_aheads;
+}
+
 #if LOOPCOST_FAULTS
 void token_set_plain_scan(bool plain)
 {
@@ -257,6 +266,7 @@ void token_reset(int fd)
     token_reader.current.value = 0.0f;
     token_reader.pos = token_reader.limit = input;
     token_reader.spaces = 0;
+    look_aheads = 0;
     pad_input(0);
     token_words = WordCache{};
     input_fd = fd;

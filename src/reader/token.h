@@ -82,6 +82,10 @@ HOT_INLINE bool token_scans_vectors()
 {
     return PLAT_VECTORS && !token_plain_scan;
 }
+// Tests only: the vector scan's look-aheads since token_reset, each of
+// WORD_SCAN_BYTES bytes: about one for every WORD_SCAN_BYTES of input, not
+// one for each word.
+uint64_t token_look_aheads();
 
 // ---- Private: the reader's state and its inline path. ----
 

@@ -119,19 +119,27 @@ HOT_INLINE static uint64_t head_of(const StmtNode* node)
 }
 
 // The distinct costs and counts that a listing meets in a row are few:
-// 128 entries (8 KiB) hold a program's usual ones.
+// 128 entries hold a program's usual ones. A slot holds an entry and the
+// head it was made for, so that one offset finds both; it takes 128
+// bytes, a power of two, so that the offset comes straight from the hash.
 constexpr int ENTRY_CACHE_BITS = 7;
 constexpr size_t ENTRY_CACHE_SIZE = size_t{1} << ENTRY_CACHE_BITS;
+constexpr size_t ENTRY_SLOT_SIZE = 2 * ENTRY_SIZE;
+struct EntrySlot {
+    EntryText entry;
+    uint64_t head;  // an empty slot's: a kind that no node has
+    char padding[ENTRY_SLOT_SIZE - ENTRY_SIZE - sizeof(uint64_t)];
+};
+static_assert(sizeof(EntrySlot) == ENTRY_SLOT_SIZE);
 struct EntryCache {
-    uint64_t heads[ENTRY_CACHE_SIZE];  // an empty slot's: a kind that no node has
-    EntryText entries[ENTRY_CACHE_SIZE];
+    EntrySlot slots[ENTRY_CACHE_SIZE];
 };
 
 constexpr EntryCache make_empty_cache()
 {
     EntryCache cache = {};
-    for (uint64_t& head : cache.heads)
-        head = std::bit_cast<uint64_t>(NodeHead{-1, 0.0f});
+    for (EntrySlot& slot : cache.slots)
+        slot.head = std::bit_cast<uint64_t>(NodeHead{-1, 0.0f});
     return cache;
 }
 static EntryCache entry_cache = make_empty_cache();
@@ -183,24 +191,23 @@ static void make_entry(EntryText* entry, int32_t kind, float value)
 }
 
 // A head not in its set: the older entry goes, the new one comes first.
-static const EntryText* entry_made(size_t set, uint64_t head, const StmtNode* node)
+static const EntryText* entry_made(EntrySlot* set, uint64_t head, const StmtNode* node)
 {
-    entry_cache.heads[set + 1] = entry_cache.heads[set];
-    entry_cache.entries[set + 1] = entry_cache.entries[set];
-    entry_cache.heads[set] = head;
-    make_entry(&entry_cache.entries[set], node->kind, node->value);
-    return &entry_cache.entries[set];
+    set[1] = set[0];
+    set[0].head = head;
+    make_entry(&set[0].entry, node->kind, node->value);
+    return &set[0].entry;
 }
 
 HOT_INLINE static const EntryText* entry_looked_up(const StmtNode* node)
 {
     uint64_t head = head_of(node);
     // a two-way set, found by its heads
-    size_t set = two_way_set_index<ENTRY_CACHE_BITS>(head);
-    if (entry_cache.heads[set] == head)
-        return &entry_cache.entries[set];
-    if (entry_cache.heads[set + 1] == head)
-        return &entry_cache.entries[set + 1];
+    EntrySlot* set = two_way_set<ENTRY_CACHE_BITS>(entry_cache.slots, head);
+    if (set[0].head == head)
+        return &set[0].entry;
+    if (set[1].head == head)
+        return &set[1].entry;
     return entry_made(set, head, node);
 }
 
@@ -445,13 +452,10 @@ static constexpr EntryText LIST_LINE = make_list_line();
 // then the rest.
 static void put_list_run(ListingPlace* place, uint32_t count)
 {
-    // two at a time: the pairs reach the end of a line within two lines
+    // two at a time: the pairs reach the end of a line within two lines,
+    // unless fewer than two are left, which the rest takes
     for (; count >= 2 && place->line_room != 0; count -= 2)
         put_with_list(place, &LIST_ENTRY);
-    if (count == 1 && place->line_room != 0) {
-        put_entry(place, &LIST_ENTRY);
-        count = 0;
-    }
     for (; count >= ENTRIES_PER_LINE; count -= ENTRIES_PER_LINE) {
         BOUND_CHECK(place->line_room == 0);
         char* p = start_line(place);
