@@ -2,10 +2,11 @@
 // refills, the end of the input; the common path is inline in token.h.
 //
 // The slot's text is a view: where the word lies whole in the input
-// buffer, the slot points into it; only a word that straddles a refill is
-// copied, into the slot's own buffer. A refill comes only while the next
-// word is read into the slot, when the current token has been consumed, so
-// no text that the interface promises is overwritten.
+// buffer, it is found there from the reader's place and the slot's length
+// (token_current_text); only a word that straddles a refill is copied, into
+// the slot's own buffer. A refill comes only while the next word is read
+// into the slot, when the current token has been consumed, so no text that
+// the interface promises is overwritten.
 #include "reader/token.h"
 
 #include <cstring>

@@ -15,8 +15,8 @@
 
 #include "common/inline.h"
 #include "common/types.h"
-#include "reader/word.h"
 #include "platform/vector.h"
+#include "reader/word.h"
 #include "reader/word_cache.h"
 
 // How much the reader reads at a time: a block large enough that a read's
@@ -69,9 +69,9 @@ void token_release();
 void token_set_read_size(size_t size);
 
 // Whether words are found by vector compares (where the machine has them)
-// or by the plain scan of 8 bytes at a time. Tests can ask for the plain
-// scan on any machine, before token_reset; elsewhere the choice is made
-// when the program is compiled.
+// or by the plain scan of 8 bytes at a time. The tests' builds can ask for
+// the plain scan on any machine, before token_reset; in every other build
+// the choice is made when the program is compiled.
 #if LOOPCOST_FAULTS
 extern bool token_plain_scan;
 void token_set_plain_scan(bool plain);
@@ -218,8 +218,8 @@ HOT_INLINE void token_read_word_vector(TokenSlot* slot)
 // With vectors, the common word comes from the look-ahead (above). The
 // plain scan decides it from one load of 8 bytes: its end is the
 // first byte below 0x21 among them, which is white space (and before the
-// limit, where the padding begins), and its kind and value come from the
-// word cache.
+// limit, where the padding begins), and its kind and value are decided as
+// any common word's (token_decide).
 //
 //     pos   p        end   limit
 //     ─ ─ ─ OP·1·LOOP ─ ─ ─ ┤        (· white space)
