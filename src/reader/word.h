@@ -212,8 +212,9 @@ struct ShortWords {
 
 constexpr ShortWords make_short_words()
 {
-    constexpr uint64_t SPACES = ~uint64_t{0} / 0xff * ' ';
-    static_assert(WORD_SPACES.is_space[' ']);
+    constexpr unsigned char SPACE = ' ';
+    constexpr uint64_t SPACES = ~uint64_t{0} / 0xff * SPACE;
+    static_assert(WORD_SPACES.is_space[SPACE]);
     ShortWords table = {};
     for (size_t len = 0; len < WORD_PADDING; len++) {
         bool has_keyword = len >= 1 && len <= LONGEST_KEYWORD;
