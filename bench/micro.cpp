@@ -55,9 +55,8 @@ static void BM_ReadWords(benchmark::State& state)
         rewind(file);
         loopcost_reset(fileno(file), 1);
         token_prime();
-        TokenText word;
         float value;
-        while (token_next(&word, &value) != TOK_EOF)
+        while (token_next(&value) != TOK_EOF)
             words++;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

@@ -200,7 +200,7 @@ double median(std::vector<double> v)
 constexpr double MAX_WC_RATIO = 2.0;
 constexpr double MAX_FLAT_BYTES_PER_NODE = 18.0;
 constexpr double MAX_TIME_PER_BYTE_GROWTH = 1.5;
-constexpr double MAX_INSTRUCTION_RATIO = 1.0;
+constexpr double MAX_INSTRUCTION_RATIO = 0.8;
 constexpr double MAX_WASM_RATIO = 3.0;
 
 // The folder for the generated programs, made afresh in $TMPDIR or /tmp.

@@ -93,7 +93,7 @@ static void pop_cost(CostPoly* p)
     if (p->degree == 0)
         p->coef[0] = coef[0];
     else
-        memcpy(p->coef, coef, sizeof p->coef);
+        poly_move_coefs(p->coef, coef, p->degree, MAX_COEFS);
 }
 
 // sum = the cost on top of the stack + sum, read where it lies.
@@ -196,9 +196,8 @@ static void check(TokenKind wanted, int number)
 
 static void next()
 {
-    TokenText text;
     float value;
-    token_next(&text, &value);
+    token_next(&value);
 }
 
 // check, then consumes the token.
@@ -247,9 +246,9 @@ static void close_list(NodeIndex last, CostPoly* sum)
 }
 
 static void parse_stmtlist(ParseResult* program);
-static NodeIndex open_loop();
+static NodeIndex open_loop(NodeMaker* maker);
 static void close_loop(NodeIndex index, const CostPoly& body, TokenKind current);
-static NodeIndex parse_op(TokenKind current);
+static NodeIndex parse_op(NodeMaker* maker, TokenKind current);
 
 // program = "BEGIN" statement-list "END"
 PHASE ParseResult parse_program()
@@ -270,14 +269,20 @@ PHASE ParseResult parse_program()
 // The machine stops when the list that closes is the program's.
 // It fills in the whole result: the root, the cost, and the most lists open
 // at once.
+//
+// The machine makes the nodes through a maker, and keeps the stack of open
+// lists in a local, so that the compiler can hold both in registers; the
+// stack's room goes back to `frames` whenever it grows, for parse_release.
 static void parse_stmtlist(ParseResult* program)
 {
     // the cost of the list that closed last: when it is a loop's body, the
     // body's cost, and at the end the program's
     CostPoly* closed = &program->cost;
     costs.len = 0;
-    frames.len = 0;
-    ListFrame innermost = {stmt_node_new(STMTLIST), NO_NODE};
+    Stack<ListFrame> open = frames;
+    open.len = 0;
+    NodeMaker maker = stmt_maker_open();
+    ListFrame innermost = {stmt_maker_make(&maker, STMTLIST, 0.0f, NO_NODE, NO_NODE), NO_NODE};
     program->root = innermost.last;
     size_t most_open = 1;
     TokenKind current = token_current_kind();
@@ -285,32 +290,35 @@ static void parse_stmtlist(ParseResult* program)
         if (current == TOK_LOOP) {
             // the loop's body, whose first node is the loop's right link,
             // is the innermost list now
-            NodeIndex loop = open_loop();
-            stmt_node(innermost.last)->left = loop;
-            if (frames.len == frames.cap)
-                frames = stack_grown(frames);
-            frames.items[frames.len++] = innermost;
-            innermost = ListFrame{stmt_node(loop)->right, loop};
+            NodeIndex loop = open_loop(&maker);
+            stmt_maker_node(&maker, innermost.last)->left = loop;
+            if (open.len == open.cap) {
+                open = stack_grown(open);
+                frames = open;
+            }
+            open.items[open.len++] = innermost;
+            innermost = ListFrame{stmt_maker_node(&maker, loop)->right, loop};
             // the stack and the innermost list
-            if (frames.len + 1 > most_open)
-                most_open = frames.len + 1;
+            if (open.len + 1 > most_open)
+                most_open = open.len + 1;
             current = token_current_kind();
             continue;
         }
-        NodeIndex op = parse_op(current);
-        stmt_node(innermost.last)->left = op;
+        NodeIndex op = parse_op(&maker, current);
+        stmt_maker_node(&maker, innermost.last)->left = op;
         for (current = token_current_kind(); !starts_statement(current); current = token_current_kind()) {
             ListFrame done = innermost;
             close_list(done.last, closed);
             if (done.loop == NO_NODE) {
+                stmt_maker_close(maker);
                 program->depth = most_open;
                 return;
             }
-            innermost = frames.items[--frames.len];
+            innermost = open.items[--open.len];
             close_loop(done.loop, *closed, current);
         }
         // the list goes on: one more node at the head of its backward chain
-        innermost.last = stmt_node_make(STMTLIST, 0.0f, NO_NODE, innermost.last);
+        innermost.last = stmt_maker_make(&maker, STMTLIST, 0.0f, NO_NODE, innermost.last);
     }
 }
 
@@ -319,16 +327,16 @@ static void parse_stmtlist(ParseResult* program)
 // body's first node; the machine parses the body; close_loop takes the
 // "END". The machine opens a loop only at "LOOP", so the first word needs
 // no check of its own.
-static NodeIndex open_loop()
+static NodeIndex open_loop(NodeMaker* maker)
 {
     next();
     // the header: n, or any other word as the count
-    TokenText text;
     float count = 0.0f;
-    bool over_n = token_next(&text, &count) == TOK_N;
+    bool over_n = token_next(&count) == TOK_N;
     // the loop's node, its body's first node on its right
-    NodeIndex body = stmt_node_new(STMTLIST);
-    return over_n ? stmt_node_make(LOOP_STMT1, 0.0f, NO_NODE, body) : stmt_node_make(LOOP_STMT2, count, NO_NODE, body);
+    NodeIndex body = stmt_maker_make(maker, STMTLIST, 0.0f, NO_NODE, NO_NODE);
+    return over_n ? stmt_maker_make(maker, LOOP_STMT1, 0.0f, NO_NODE, body)
+                  : stmt_maker_make(maker, LOOP_STMT2, count, NO_NODE, body);
 }
 
 // The loop's cost, on the costs stack: the body's cost times n, or times
@@ -347,7 +355,7 @@ static void close_loop(NodeIndex index, const CostPoly& body, TokenKind current)
 
 // operation = "OP" cost
 // The cost stays in the node; the list reads it from there when it closes.
-static NodeIndex parse_op(TokenKind current)
+static NodeIndex parse_op(NodeMaker* maker, TokenKind current)
 {
     if (current != TOK_OP) {
         TokenText text = END_OF_INPUT;
@@ -356,8 +364,7 @@ static NodeIndex parse_op(TokenKind current)
         statement_error(kind, text, value);
     }
     next();
-    TokenText text;
     float cost = 0.0f;
-    token_next(&text, &cost);
-    return stmt_node_make(OP_STMT, cost, NO_NODE, NO_NODE);
+    token_next(&cost);
+    return stmt_maker_make(maker, OP_STMT, cost, NO_NODE, NO_NODE);
 }

@@ -20,6 +20,13 @@ void stmt_pool_grow()
     stmt_pool.capacity = pool_space.size / sizeof(StmtNode);
 }
 
+void stmt_maker_grow(NodeMaker* maker)
+{
+    stmt_maker_close(*maker);
+    stmt_pool_grow();
+    *maker = stmt_maker_open();
+}
+
 size_t stmt_nodes_live()
 {
     return stmt_pool.used > FIRST_INDEX ? stmt_pool.used - FIRST_INDEX : 0;

@@ -63,6 +63,45 @@ HOT_INLINE NodeIndex stmt_node_new(int kind)
 {
     return stmt_node_make(kind, 0.0f, NO_NODE, NO_NODE);
 }
+// The pool's cursor in a local of the one loop that makes most nodes (the
+// parser's), so that the compiler can keep it in registers: the pool's own
+// count of nodes made is behind until stmt_maker_close, and nothing else
+// may make nodes in between. Its nodes are those of the pool, moved along
+// when it grows.
+struct NodeMaker {
+    StmtNode* nodes;
+    size_t used;
+    size_t capacity;
+};
+
+HOT_INLINE NodeMaker stmt_maker_open()
+{
+    return {stmt_pool.nodes, stmt_pool.used, stmt_pool.capacity};
+}
+
+HOT_INLINE void stmt_maker_close(const NodeMaker& maker)
+{
+    stmt_pool.used = maker.used;
+}
+
+// The pool grown, and the maker with it.
+COLD void stmt_maker_grow(NodeMaker* maker);
+
+// stmt_node_make through the maker.
+HOT_INLINE NodeIndex stmt_maker_make(NodeMaker* maker, int kind, float value, NodeIndex left, NodeIndex right)
+{
+    if (maker->used == maker->capacity)
+        stmt_maker_grow(maker);
+    NodeIndex index = static_cast<NodeIndex>(maker->used++);
+    maker->nodes[index] = StmtNode{kind, value, left, right};
+    return index;
+}
+
+HOT_INLINE StmtNode* stmt_maker_node(const NodeMaker* maker, NodeIndex index)
+{
+    return maker->nodes + index;
+}
+
 // Releases the tree, the whole pool at once: every node made since it was
 // last released (after a run that ended early, too).
 void stmt_tree_free();

@@ -98,10 +98,15 @@ static void out_commit(char* end)
     out_buffer.used = static_cast<size_t>(end - out_buffer.bytes);
 }
 
+char* out_cursor_limit(size_t piece)
+{
+    return out_buffer.bytes + OUTPUT_BUFFER_SIZE - piece;
+}
+
 OutCursor out_cursor_open(size_t piece)
 {
     char* at = out_reserve(piece);
-    return OutCursor{at, out_buffer.bytes + OUTPUT_BUFFER_SIZE - piece};
+    return OutCursor{at, out_cursor_limit(piece)};
 }
 
 OutCursor out_cursor_make_room(OutCursor cursor)

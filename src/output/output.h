@@ -43,6 +43,8 @@ struct OutCursor {
     char* limit;  // the last place where a whole piece still fits
 };
 OutCursor out_cursor_open(size_t piece);
+// The limit of every cursor opened for pieces of that size.
+char* out_cursor_limit(size_t piece);
 // Hands the bytes before `at` to the output and writes them out: the
 // cursor that stands at the start of the empty buffer (out_failed() tells
 // whether the writes went through). By value, so that a caller's cursor can

@@ -1,72 +1,77 @@
 // The token reader's out-of-line part: long words, words that straddle
 // refills, the end of the input; the common path is inline in token.h.
 //
-// A slot's text is a view: where the word lies whole in the input buffer,
-// the slot points into it; only a word that straddles a refill is copied,
-// into the slot's own buffer. Before a refill overwrites the buffer, the
-// current slot's word (the token that the parser still holds) is copied out
-// too, so that a text stays valid as long as the interface promises.
-//
-// A word is always read into the spare slot, so the slot whose text a
-// refill must keep is always the current one.
+// The slot's text is a view: where the word lies whole in the input
+// buffer, it is found there from the reader's place and the slot's length
+// (token_current_text); only a word that straddles a refill is copied, into
+// the slot's own buffer. A refill comes only while the next word is read
+// into the slot, when the current token has been consumed, so no text that
+// the interface promises is overwritten.
 #include "reader/token.h"
 
 #include <cstring>
 
-#include "common/bound.h"
+#include "fault/fault.h"
 #include "memory/memory.h"
 #include "platform/platform.h"
 #include "reader/number.h"
 
-// The input buffer: what was read, then WORD_PADDING sentinel bytes, so
+// The input buffer: what was read, then INPUT_PADDING sentinel bytes, so
 // that the scans need no test of the end in their loops.
 //
 //     input                     limit
 //     ├── bytes read ───────────┼─!!!!!!!!─┤
-//            pos ─┘               WORD_PADDING bytes of TOKEN_SENTINEL
+//            pos ─┘               INPUT_PADDING bytes of TOKEN_SENTINEL
 //
 // The sentinel is no white space, so a scan over white space stops at the
-// limit by itself; the padding lets the last group of 8 be loaded whole;
-// and it is no byte below 0x21, so a group loaded at or before the limit
-// can mark only bytes before it: the first mark of a group is before the
-// limit whenever there is one.
+// limit by itself, and white space that a vector scan finds lies before
+// the limit; the padding lets the last group of 8, and the vector scan's
+// bytes from any place before the limit, be loaded whole; and it is no
+// byte below 0x21, so a group loaded at or before the limit can mark only
+// bytes before it: the first mark of a group is before the limit whenever
+// there is one.
 constexpr unsigned char TOKEN_SENTINEL = '!';
 static_assert(TOKEN_SENTINEL >= 0x21);
 static_assert(!WORD_SPACES.is_space[TOKEN_SENTINEL]);
+constexpr size_t INPUT_PADDING = WORD_SCAN_BYTES > WORD_PADDING ? WORD_SCAN_BYTES : WORD_PADDING;
 
 // The first room for a copied word, WORD_PADDING included; it doubles.
 constexpr size_t FIRST_TEXT_BUFFER = 32;
 
 // The reader's state; token_reset sets all of it before every run.
-static unsigned char input[INPUT_BUFFER_SIZE + WORD_PADDING];
+static unsigned char input[INPUT_BUFFER_SIZE + INPUT_PADDING];
 static int input_fd;
 static bool input_ended;
 // How much one read asks for: a whole buffer, except in tests.
 static size_t read_size = INPUT_BUFFER_SIZE;
+#if LOOPCOST_FAULTS
+bool token_plain_scan;
+#endif
+static uint64_t look_aheads;
 TokenReader token_reader;
 WordCache token_words;
 
 static void pad_input(size_t n)
 {
-    memset(input + n, TOKEN_SENTINEL, WORD_PADDING);
+    memset(input + n, TOKEN_SENTINEL, INPUT_PADDING);
 }
 
 // The text of a slot that holds no word yet: no bytes, and the padding
 // after them that every text has.
 static const char NO_TEXT[WORD_PADDING] = {};
 
-// Whether a text lies in the input buffer (else in a slot's own buffer).
-static bool in_input(const char* text)
+TokenText token_current_text()
 {
-    auto at = reinterpret_cast<uintptr_t>(text);
-    auto start = reinterpret_cast<uintptr_t>(input);
-    return at >= start && at < start + sizeof input;
+    const TokenSlot* slot = &token_reader.current;
+    size_t len = slot->text_len & ~TEXT_OWNED;
+    if ((slot->text_len & TEXT_OWNED) != 0)
+        return {slot->owned.data != nullptr ? slot->owned.data : NO_TEXT, len};
+    return {reinterpret_cast<const char*>(token_reader.pos) - 1 - len, len};
 }
 
 // The slot's kind and, for a number, its value, from its text.
-static void classify(TokenSlot* slot)
+static void classify(TokenSlot* slot, TokenText word)
 {
-    TokenText word = slot->text;
     static_assert(LONGEST_KEYWORD <= WORD_CACHE_WORD);
     if (word.len > WORD_CACHE_WORD) {
         // longer than any keyword
@@ -83,22 +88,54 @@ static void classify(TokenSlot* slot)
 // that white-space byte.
 static void take_word(TokenSlot* slot, const unsigned char* start, const unsigned char* end)
 {
-    slot->text = {reinterpret_cast<const char*>(start), static_cast<size_t>(end - start)};
+    size_t len = static_cast<size_t>(end - start);
+    slot->text_len = len;
     token_reader.pos = end + 1;
-    classify(slot);
+    classify(slot, {reinterpret_cast<const char*>(start), len});
 }
 
 static void read_slow(TokenSlot* slot);
 
+bool token_look_ahead()
+{
+    // the sentinel is no white space, so what is found lies before the
+    // limit, and at the limit nothing is
+    if (FAULTS_COMPILED_IN)
+        look_aheads++;
+    uint64_t spaces = word_space_bits(token_reader.pos);
+    if (!token_ahead_is_common(token_ahead_len(spaces)))
+        return false;
+    token_reader.spaces = spaces;
+    return true;
+}
+
 void token_read_general(TokenSlot* slot)
 {
-    const unsigned char* p = token_reader.pos;
-    const unsigned char* end = p < token_reader.limit ? word_end(p, token_reader.limit) : nullptr;
-    if (end == nullptr) {
-        read_slow(slot);
-        return;
+    // the look-ahead ends here; a vector scan from the next word makes it anew
+    token_reader.spaces = 0;
+    const unsigned char* p = token_space_end(token_reader.pos);
+    const unsigned char* limit = token_reader.limit;
+    if (p < limit) {
+        if (token_scans_vectors()) {
+            // the sentinel is no white space, so what is found lies before
+            // the limit, and p is none, so the word has a byte at least
+            if (FAULTS_COMPILED_IN)
+                look_aheads++;
+            uint64_t spaces = word_space_bits(p);
+            if (spaces != 0) {
+                size_t len = static_cast<size_t>(std::countr_zero(spaces));
+                token_reader.spaces = spaces >> len >> 1;
+                take_word(slot, p, p + len);
+                return;
+            }
+        }
+        const unsigned char* end = word_end(p, limit);
+        if (end != nullptr) {
+            take_word(slot, p, end);
+            return;
+        }
     }
-    take_word(slot, p, end);
+    read_slow(slot);
 }
 
 static void text_reserve(TokenTextBuffer* text, size_t len)
@@ -116,29 +153,17 @@ static void text_reserve(TokenTextBuffer* text, size_t len)
 
 // The slot's text as the first len bytes of its own buffer, the padding
 // after them cleared.
-static void use_owned_text(TokenSlot* slot, size_t len)
+static TokenText use_owned_text(TokenSlot* slot, size_t len)
 {
     memset(slot->owned.data + len, 0, WORD_PADDING);
-    slot->text = {slot->owned.data, len};
+    slot->text_len = len | TEXT_OWNED;
+    return {slot->owned.data, len};
 }
 
-// Moves the slot's text out of the input buffer into its own buffer.
-static void keep_text(TokenSlot* slot)
-{
-    TokenText text = slot->text;
-    if (!in_input(text.data))
-        return;
-    text_reserve(&slot->owned, text.len);
-    memcpy(slot->owned.data, text.data, text.len);
-    use_owned_text(slot, text.len);
-}
-
-// Reads whatever has arrived, up to a full buffer, once the current token's
-// text is safe; waits only when nothing has. False at end of input or when
-// reading fails; the end is sticky.
+// Reads whatever has arrived, up to a full buffer; waits only when nothing
+// has. False at end of input or when reading fails; the end is sticky.
 static bool refill()
 {
-    keep_text(token_reader.current);
     if (input_ended)
         return false;
     ptrdiff_t n = plat_read(input_fd, input, read_size);
@@ -156,7 +181,6 @@ static bool refill()
 // waited for.
 static void read_slow(TokenSlot* slot)
 {
-    BOUND_CHECK(slot == token_reader.spare);
     const unsigned char* start = token_space_end(token_reader.pos);
     while (start == token_reader.limit) {
         if (!refill()) {
@@ -190,21 +214,19 @@ static void read_slow(TokenSlot* slot)
         start = token_reader.pos;
         end = word_end(start, token_reader.limit);
     }
-    use_owned_text(slot, len);
-    classify(slot);
+    classify(slot, use_owned_text(slot, len));
 }
 
 void token_prime()
 {
-    TokenText text;
     float value;
-    token_next(&text, &value);
+    token_next(&value);
 }
 
 void token_give_back()
 {
     // at the end of input everything has been used
-    if (token_reader.current->kind == TOK_EOF)
+    if (token_reader.current.kind == TOK_EOF)
         return;
     if (plat_unread(input_fd, static_cast<uint64_t>(token_reader.limit - token_reader.pos)))
         input_ended = true;  // what follows is no longer this reader's
@@ -215,28 +237,37 @@ void token_set_read_size(size_t size)
     read_size = size == 0 || size > INPUT_BUFFER_SIZE ? INPUT_BUFFER_SIZE : size;
 }
 
-void token_release()
+uint64_t token_look_aheads()
 {
-    for (TokenSlot& slot : token_reader.slots) {
-        mem_free(slot.owned.data);
-        slot.owned = TokenTextBuffer{};
-        // a text of no bytes, which no refill touches
-        slot.text = {NO_TEXT, 0};
-    }
+    return look_aheads;
 }
 
-// Both slots hold "n" with no text and the second is current, so that
-// priming reads the first word into the first; nothing is read yet.
+#if LOOPCOST_FAULTS
+void token_set_plain_scan(bool plain)
+{
+    token_plain_scan = plain;
+}
+#endif
+
+void token_release()
+{
+    TokenSlot* slot = &token_reader.current;
+    mem_free(slot->owned.data);
+    slot->owned = TokenTextBuffer{};
+    // a text of no bytes, of its own, which no refill touches
+    slot->text_len = TEXT_OWNED;
+}
+
+// The slot holds "n" with no text, so that priming reads the first word
+// into it; nothing is read yet.
 void token_reset(int fd)
 {
     token_release();
-    for (TokenSlot& slot : token_reader.slots) {
-        slot.kind = TOK_N;
-        slot.value = 0.0f;
-    }
-    token_reader.current = &token_reader.slots[1];
-    token_reader.spare = &token_reader.slots[0];
+    token_reader.current.kind = TOK_N;
+    token_reader.current.value = 0.0f;
     token_reader.pos = token_reader.limit = input;
+    token_reader.spaces = 0;
+    look_aheads = 0;
     pad_input(0);
     token_words = WordCache{};
     input_fd = fd;

@@ -12,6 +12,7 @@
 
 #include "common/bound.h"
 #include "common/types.h"
+#include "platform/vector.h"
 
 // Every word's text is followed by at least WORD_PADDING readable bytes, so
 // that its first 8 bytes can be loaded at once.
@@ -35,6 +36,30 @@ constexpr SpaceTable WORD_SPACES = make_space_table();
 inline bool word_is_space(unsigned char c)
 {
     return WORD_SPACES.is_space[c];
+}
+
+// The same white space as one byte and a run, for the vector scan: the
+// space, and the five from tab to carriage return.
+constexpr PlatByteSet WORD_SPACE_SET = {' ', '\t', '\r' - '\t' + 1};
+
+constexpr bool space_set_is_the_table()
+{
+    for (unsigned c = 0; c < sizeof WORD_SPACES.is_space; c++) {
+        bool in_set = c == WORD_SPACE_SET.one || c - WORD_SPACE_SET.first < WORD_SPACE_SET.count;
+        if (in_set != WORD_SPACES.is_space[c])
+            return false;
+    }
+    return true;
+}
+static_assert(space_set_is_the_table());
+
+// The white space among the WORD_SCAN_BYTES bytes from p on: bit k set
+// where p[k] is white space. Vector compares where the machine has them
+// (platform/vector.h); the plain loop gives the same bits elsewhere.
+constexpr size_t WORD_SCAN_BYTES = PLAT_MATCH_BYTES;
+inline uint64_t word_space_bits(const unsigned char* p)
+{
+    return plat_match(p, WORD_SPACE_SET);
 }
 
 // A group: 8 bytes of the input as one number whose lowest byte is the
@@ -170,6 +195,35 @@ constexpr bool keywords_by_length()
     return LONGEST_KEYWORD == KEYWORD_COUNT;
 }
 static_assert(keywords_by_length());
+
+// What a word of each length up to WORD_PADDING - 1 is checked by: the
+// mask that keeps its bytes of a group, and the one keyword of that length
+// as a group that the masked bytes equal only when the word is the keyword.
+// A length that no keyword has gets a group of white space, which no
+// word's bytes make. One entry holds both, so that one index finds them.
+struct ShortWord {
+    uint64_t mask;
+    uint64_t keyword_group;
+    TokenKind keyword_kind;
+};
+struct ShortWords {
+    ShortWord of_length[WORD_PADDING];
+};
+
+constexpr ShortWords make_short_words()
+{
+    constexpr unsigned char SPACE = ' ';
+    constexpr uint64_t SPACES = ~uint64_t{0} / 0xff * SPACE;
+    static_assert(WORD_SPACES.is_space[SPACE]);
+    ShortWords table = {};
+    for (size_t len = 0; len < WORD_PADDING; len++) {
+        bool has_keyword = len >= 1 && len <= LONGEST_KEYWORD;
+        table.of_length[len] = {PREFIX_MASKS.mask[len], has_keyword ? KEYWORDS[len - 1].group : SPACES,
+                                has_keyword ? KEYWORDS[len - 1].kind : TOK_NUMBER};
+    }
+    return table;
+}
+constexpr ShortWords SHORT_WORDS = make_short_words();
 
 // The keyword that a word is, or TOK_NUMBER for any other word: from its
 // length, which is never 0, and its first 8 bytes as loaded, whatever

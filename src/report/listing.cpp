@@ -37,18 +37,33 @@ constexpr size_t LINE_BREAK_LEN = sizeof LINE_BREAK - 1;
 // the text.
 //
 // An entry takes 64 bytes, a power of two, so that finding one in a table
-// is a shift: its text is what its length leaves of them.
+// is a shift: its text is what its two lengths leave of them.
 constexpr size_t ENTRY_SIZE = 64;
-constexpr size_t ENTRY_TEXT_SIZE = ENTRY_SIZE - sizeof(uint64_t);
+constexpr size_t ENTRY_TEXT_SIZE = ENTRY_SIZE - 2 * sizeof(uint32_t);
 // the short part is one 16-byte copy: an operation that costs less than
 // 1000 fits, separator included
 constexpr size_t ENTRY_SHORT_SIZE = sizeof ", OP-Stmt 999.99" - 1;
 static_assert(ENTRY_SHORT_SIZE == 16);
 constexpr size_t ENTRY_REST_SIZE = ENTRY_TEXT_SIZE - SEPARATOR_LEN - ENTRY_SHORT_SIZE;
 
+// Inorder lists an operation and then the list node that holds it, so an
+// entry's text goes on with that node's entry, ", Stmtlist": both are one
+// copy of PAIR_COPY_SIZE bytes where they fit in it, and the entry's
+// with_list_len says how long they are together (NO_PAIR where they do
+// not fit).
+//
+//     text: , OP-Stmt 2.50, Stmtlist··
+//           ├──── len ───┤
+//           ├──── with_list_len ────┤
+constexpr size_t PAIR_COPY_SIZE = 2 * ENTRY_SHORT_SIZE;
+constexpr uint32_t NO_PAIR = UINT32_MAX;
+// the copy stays inside the text, from the separator's end too
+static_assert(SEPARATOR_LEN + PAIR_COPY_SIZE <= ENTRY_SIZE - 2 * sizeof(uint32_t));
+
 struct EntryText {
     char text[ENTRY_TEXT_SIZE];
-    uint64_t len;
+    uint32_t len;
+    uint32_t with_list_len;
 };
 static_assert(sizeof(EntryText) == ENTRY_SIZE);
 
@@ -104,19 +119,27 @@ HOT_INLINE static uint64_t head_of(const StmtNode* node)
 }
 
 // The distinct costs and counts that a listing meets in a row are few:
-// 128 entries (8 KiB) hold a program's usual ones.
+// 128 entries hold a program's usual ones. A slot holds an entry and the
+// head it was made for, so that one offset finds both; it takes 128
+// bytes, a power of two, so that the offset comes straight from the hash.
 constexpr int ENTRY_CACHE_BITS = 7;
 constexpr size_t ENTRY_CACHE_SIZE = size_t{1} << ENTRY_CACHE_BITS;
+constexpr size_t ENTRY_SLOT_SIZE = 2 * ENTRY_SIZE;
+struct EntrySlot {
+    EntryText entry;
+    uint64_t head;  // an empty slot's: a kind that no node has
+    char padding[ENTRY_SLOT_SIZE - ENTRY_SIZE - sizeof(uint64_t)];
+};
+static_assert(sizeof(EntrySlot) == ENTRY_SLOT_SIZE);
 struct EntryCache {
-    uint64_t heads[ENTRY_CACHE_SIZE];  // an empty slot's: a kind that no node has
-    EntryText entries[ENTRY_CACHE_SIZE];
+    EntrySlot slots[ENTRY_CACHE_SIZE];
 };
 
 constexpr EntryCache make_empty_cache()
 {
     EntryCache cache = {};
-    for (uint64_t& head : cache.heads)
-        head = std::bit_cast<uint64_t>(NodeHead{-1, 0.0f});
+    for (EntrySlot& slot : cache.slots)
+        slot.head = std::bit_cast<uint64_t>(NodeHead{-1, 0.0f});
     return cache;
 }
 static EntryCache entry_cache = make_empty_cache();
@@ -133,39 +156,63 @@ constexpr EntryText entry_of_label(int32_t kind)
     return entry;
 }
 
+// The list node's entry after the entry's own, where both fit in one copy.
+constexpr void add_list_after(EntryText* entry)
+{
+    const char* label = KIND_LABELS[STMTLIST].text;
+    size_t with_list = entry->len + SEPARATOR_LEN + std::char_traits<char>::length(label);
+    entry->with_list_len = NO_PAIR;
+    if (with_list > PAIR_COPY_SIZE)
+        return;
+    uint32_t len = entry->len;
+    for (const char* c = SEPARATOR; *c != '\0'; c++)
+        entry->text[len++] = *c;
+    for (const char* c = label; *c != '\0'; c++)
+        entry->text[len++] = *c;
+    entry->with_list_len = len;
+}
+
+// The whole entry of a kind without a value, which the compiler makes.
+constexpr EntryText valueless_entry(int32_t kind)
+{
+    EntryText entry = entry_of_label(kind);
+    add_list_after(&entry);
+    return entry;
+}
+
 // The entry's text for a node of that kind and value.
 static void make_entry(EntryText* entry, int32_t kind, float value)
 {
     *entry = entry_of_label(kind);
     int decimals = KIND_LABELS[kind].decimals;
     if (decimals >= 0)
-        entry->len += format_fixed(entry->text + entry->len, value, decimals);
+        entry->len += static_cast<uint32_t>(format_fixed(entry->text + entry->len, value, decimals));
+    add_list_after(entry);
 }
 
 // A head not in its set: the older entry goes, the new one comes first.
-static const EntryText* entry_made(size_t set, uint64_t head, const StmtNode* node)
+static const EntryText* entry_made(EntrySlot* set, uint64_t head, const StmtNode* node)
 {
-    entry_cache.heads[set + 1] = entry_cache.heads[set];
-    entry_cache.entries[set + 1] = entry_cache.entries[set];
-    entry_cache.heads[set] = head;
-    make_entry(&entry_cache.entries[set], node->kind, node->value);
-    return &entry_cache.entries[set];
+    set[1] = set[0];
+    set[0].head = head;
+    make_entry(&set[0].entry, node->kind, node->value);
+    return &set[0].entry;
 }
 
 HOT_INLINE static const EntryText* entry_looked_up(const StmtNode* node)
 {
     uint64_t head = head_of(node);
     // a two-way set, found by its heads
-    size_t set = two_way_set_index<ENTRY_CACHE_BITS>(head);
-    if (entry_cache.heads[set] == head)
-        return &entry_cache.entries[set];
-    if (entry_cache.heads[set + 1] == head)
-        return &entry_cache.entries[set + 1];
+    EntrySlot* set = two_way_set<ENTRY_CACHE_BITS>(entry_cache.slots, head);
+    if (set[0].head == head)
+        return &set[0].entry;
+    if (set[1].head == head)
+        return &set[1].entry;
     return entry_made(set, head, node);
 }
 
 // The kinds without a value come first; their entries need no lookup.
-static constexpr EntryText VALUELESS_ENTRIES[] = {entry_of_label(STMTLIST), entry_of_label(LOOP_STMT1)};
+static constexpr EntryText VALUELESS_ENTRIES[] = {valueless_entry(STMTLIST), valueless_entry(LOOP_STMT1)};
 static_assert(KIND_LABELS[STMTLIST].decimals < 0 && KIND_LABELS[LOOP_STMT1].decimals < 0 &&
               KIND_LABELS[LOOP_STMT2].decimals >= 0 && KIND_LABELS[OP_STMT].decimals >= 0);
 static constexpr const EntryText& LIST_ENTRY = VALUELESS_ENTRIES[STMTLIST];
@@ -184,21 +231,28 @@ constexpr size_t LINE_MAX = SEPARATOR_LEN + LINE_BREAK_LEN + ENTRIES_PER_LINE * 
 
 // Where a listing stands: the lines begun, how many more entries fit on the
 // current line before the next line break (so that the entries printed are
-// lines * 5 - line_room), and the output's cursor, where the next entry
-// goes. A walk keeps it in a local, which its helpers take by pointer and
-// which, once they are inlined, the compiler can hold in registers; it
-// commits the cursor when it is done (place_close).
+// lines * 5 - line_room), and where the next entry goes in the output's
+// buffer, the place of a cursor whose pieces are lines (the cursor's limit
+// is the same for every walk, out_cursor_limit). A walk keeps it in a
+// local, which its helpers take by pointer and which, once they are
+// inlined, the compiler can hold in registers; it commits the cursor when
+// it is done (place_close).
 struct ListingPlace {
     int64_t lines;
     int line_room;
-    OutCursor out;
+    char* at;
 };
+
+static OutCursor place_cursor(const ListingPlace& place)
+{
+    return {place.at, out_cursor_limit(LINE_MAX)};
+}
 
 static ListingPlace place_at(int64_t index)
 {
     int on_line = static_cast<int>(index % ENTRIES_PER_LINE);
     int64_t lines = index / ENTRIES_PER_LINE + (on_line != 0 ? 1 : 0);
-    return {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, out_cursor_open(LINE_MAX)};
+    return {lines, on_line == 0 ? 0 : ENTRIES_PER_LINE - on_line, out_cursor_open(LINE_MAX).at};
 }
 
 static int64_t place_entries(const ListingPlace& place)
@@ -208,23 +262,30 @@ static int64_t place_entries(const ListingPlace& place)
 
 static void place_close(const ListingPlace& place)
 {
-    out_cursor_commit(place.out);
+    out_cursor_commit(place_cursor(place));
+}
+
+// The buffer written out, for the lines to come: where the cursor stands
+// now (its limit stays). A report that can no longer be written (a closed
+// pipe, a full disk) ends here, with status 1, instead of walking on for
+// nothing. Out of line, so that the walks keep their registers.
+COLD static char* make_room(OutCursor cursor)
+{
+    cursor = out_cursor_make_room(cursor);
+    if (out_failed())
+        loopcost_exit(1);
+    return cursor.at;
 }
 
 // Starts a line: room for all of it, ", " unless it is the first, the line
 // break and the indent. Returns where the entry goes.
 HOT_INLINE static char* start_line(ListingPlace* place)
 {
-    // the cursor goes and comes back by value (out_cursor_make_room), so
-    // that the place's address stays in the walk
-    if (place->out.at > place->out.limit) {
-        place->out = out_cursor_make_room(place->out);
-        // a report that can no longer be written (a closed pipe, a full
-        // disk) ends here, with status 1, instead of walking on for nothing
-        if (out_failed())
-            loopcost_exit(1);
-    }
-    char* p = place->out.at;
+    // the cursor goes by value and only its place comes back, so that the
+    // place's address stays in the walk
+    if (place->at > out_cursor_limit(LINE_MAX))
+        place->at = make_room(place_cursor(*place));
+    char* p = place->at;
     if (place->lines != 0) {
         memcpy(p, SEPARATOR, SEPARATOR_LEN);
         p += SEPARATOR_LEN;
@@ -240,7 +301,7 @@ HOT_INLINE static char* start_line(ListingPlace* place)
 // line break, and the text without its separator.
 HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
 {
-    char* p = place->out.at;
+    char* p = place->at;
     const char* text = entry->text;
     size_t len = entry->len;
     if (place->line_room == 0) {
@@ -252,7 +313,42 @@ HOT_INLINE static void put_entry(ListingPlace* place, const EntryText* entry)
     memcpy(p, text, ENTRY_SHORT_SIZE);
     if (len > ENTRY_SHORT_SIZE)
         memcpy(p + ENTRY_SHORT_SIZE, text + ENTRY_SHORT_SIZE, ENTRY_REST_SIZE);
-    place->out.at = p + len;
+    place->at = p + len;
+}
+
+// An entry and then a list node's: one copy where both fit on the line
+// and in the copy, else one entry after the other.
+HOT_INLINE static void put_with_list(ListingPlace* place, const EntryText* entry)
+{
+    static_assert(ENTRIES_PER_LINE >= 2);
+    const char* text = entry->text;
+    size_t len = entry->with_list_len;
+    if (len > PAIR_COPY_SIZE || place->line_room == 1) {
+        put_entry(place, entry);
+        put_entry(place, &LIST_ENTRY);
+        return;
+    }
+    char* p = place->at;
+    if (place->line_room == 0) {
+        p = start_line(place);
+        text += SEPARATOR_LEN;
+        len -= SEPARATOR_LEN;
+    }
+    place->line_room -= 2;
+    memcpy(p, text, PAIR_COPY_SIZE);
+    place->at = p + len;
+}
+
+// A leaf's entry and then its parent's, as inorder lists them: as one
+// where the parent is a list node (an operation in its list, most often).
+HOT_INLINE static void put_leaf_and_node(ListingPlace* place, const EntryText* leaf, const StmtNode* node)
+{
+    if (node->kind != STMTLIST) {
+        put_entry(place, leaf);
+        put_entry(place, entry_of(node));
+        return;
+    }
+    put_with_list(place, leaf);
 }
 
 // The walks keep their pending work on a stack instead of the call stack,
@@ -330,9 +426,13 @@ HOT_INLINE static const StmtNode* node_at(const StmtNode* nodes, NodeIndex index
     return nodes + index;
 }
 
+// Both links in one load: they lie side by side, and no node is 0.
 HOT_INLINE static bool is_leaf(const StmtNode* node)
 {
-    return node->left == NO_NODE && node->right == NO_NODE;
+    static_assert(offsetof(StmtNode, right) == offsetof(StmtNode, left) + sizeof(NodeIndex) && NO_NODE == 0);
+    uint64_t links;
+    memcpy(&links, &node->left, sizeof links);
+    return links == 0;
 }
 
 // A whole line of list entries after its line break, "Stmtlist, Stmtlist,
@@ -348,19 +448,24 @@ constexpr EntryText make_list_line()
 }
 static constexpr EntryText LIST_LINE = make_list_line();
 
-// `count` list entries: to the end of the current line one by one, then
-// whole lines, then the rest.
+// `count` list entries: to the end of the current line, then whole lines,
+// then the rest.
 static void put_list_run(ListingPlace* place, uint32_t count)
 {
-    for (; count > 0 && place->line_room != 0; count--)
-        put_entry(place, &LIST_ENTRY);
+    // two at a time: the pairs reach the end of a line within two lines,
+    // unless fewer than two are left, which the rest takes
+    for (; count >= 2 && place->line_room != 0; count -= 2)
+        put_with_list(place, &LIST_ENTRY);
     for (; count >= ENTRIES_PER_LINE; count -= ENTRIES_PER_LINE) {
+        BOUND_CHECK(place->line_room == 0);
         char* p = start_line(place);
         memcpy(p, LIST_LINE.text, sizeof LIST_LINE.text);
-        place->out.at = p + LIST_LINE.len;
+        place->at = p + LIST_LINE.len;
         place->line_room = 0;
     }
-    for (; count > 0; count--)
+    for (; count >= 2; count -= 2)
+        put_with_list(place, &LIST_ENTRY);
+    if (count == 1)
         put_entry(place, &LIST_ENTRY);
 }
 
@@ -378,7 +483,10 @@ HOT_INLINE static void push_step(PostorderWalk* walk, NodeIndex head, bool on_ri
 {
     walk->top->node = walk->latest;
     BOUND_CHECK(static_cast<size_t>(walk->top + 1 - steps.items) < walk_room);
-    *++walk->top = WalkStep{head, head, on_right ? ON_RIGHT : 0};
+    WalkStep* step = ++walk->top;
+    // its latest node is the walk's until a step goes on top of it
+    step->head = head;
+    step->run_side = on_right ? ON_RIGHT : 0;
     walk->latest = head;
 }
 
@@ -464,9 +572,10 @@ PHASE void walk_inorder(NodeIndex index, int64_t* counter)
                     index = node->left;
                     continue;
                 }
-                put_entry(&place, entry_of(left));
+                put_leaf_and_node(&place, entry_of(left), node);
+            } else {
+                put_entry(&place, entry_of(node));
             }
-            put_entry(&place, entry_of(node));
             index = node->right;
         }
         if (above == base)

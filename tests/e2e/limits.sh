@@ -17,6 +17,7 @@ trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
 # longest check's (a word of 4 GB, about 30 s), so that a run that never
 # ends fails its check.
 RUN_SECONDS=90
+binary=$1
 loopcost=$work/loopcost
 printf '#!/bin/sh\nexec timeout --foreground %d %s "$@"\n' "$RUN_SECONDS" "$1" > "$loopcost"
 chmod +x "$loopcost"
@@ -254,6 +255,36 @@ diagnostic_on_a_terminal_is_escaped() {
         cmp <("$loopcost" < "$work/bom") <(printf "Syntax error at '\357\273\277BEGIN' 14 (1)!\n")
 }
 
+# A word of unprintable bytes whose escapes, four bytes each, run far past
+# the output's buffer (1 MiB): each escape comes out whole, wherever the
+# buffer ends.
+long_word_on_a_terminal_is_escaped_whole() {
+    python3 - "$work/unprintable" "$work/unprintable.want" <<'EOF_PY'
+import sys
+# each byte that is neither printable ASCII nor white space, in turn
+UNPRINTABLE = [b for b in range(256) if not 0x20 <= b < 0x7f and b not in b"\t\n\v\f\r"]
+WORD_BYTES = 300000
+word = bytes(UNPRINTABLE[i % len(UNPRINTABLE)] for i in range(WORD_BYTES))
+open(sys.argv[1], "wb").write(word)
+escaped = "".join("\\%03o" % b for b in word)
+open(sys.argv[2], "wb").write(("Syntax error at '" + escaped + "' 14 (1)!\n").encode())
+EOF_PY
+    cmp <(on_terminal "$work/unprintable") "$work/unprintable.want"
+}
+
+# A read that a stop and a continue interrupt (on a socket with a receive
+# timeout, where the system does not restart it) is tried again: the
+# report comes out whole, as if nothing had happened. The program is
+# stopped itself, not its time limit's wrapper (the script has a limit of
+# its own).
+read_interrupted_by_a_stop_goes_on() {
+    local split
+    for split in 10 30; do
+        cmp <("$(dirname "$0")/../stopped_while_reading.py" "$binary" "$cases/nested.in" "$split") \
+            "$cases/nested.out" || return 1
+    done
+}
+
 full_disk_fails() {
     "$loopcost" < "$cases/nested.in" > /dev/full
     [ $? = 1 ]
@@ -319,6 +350,8 @@ limit_check report-before-end-of-input report_before_end_of_input
 limit_check answers-before-end-of-input answers_before_end_of_input
 limit_check leaves-the-rest-of-a-file leaves_the_rest_of_a_file
 limit_check diagnostic-on-a-terminal-is-escaped diagnostic_on_a_terminal_is_escaped
+limit_check long-word-on-a-terminal-is-escaped-whole long_word_on_a_terminal_is_escaped_whole
+limit_check read-interrupted-by-a-stop-goes-on read_interrupted_by_a_stop_goes_on
 limit_check full-disk-fails full_disk_fails
 limit_check full-disk-fails-after-a-diagnostic full_disk_fails_after_a_diagnostic
 limit_check file-size-limit-fails file_size_limit_fails

@@ -32,6 +32,10 @@ const FaultCase FAULT_CASES[] = {
     {"example", "BEGIN LOOP n LOOP n OP 1 END OP 4 END LOOP 3 OP 2 END END"},
     {"syntax-error", "BEGIN OP 1 LOOP n OP 2 BEGIN END"},
     {"long-word", "BEGIN OP 1." + std::string(5000, '3') + " END"},
+    // a diagnostic whose word, longer than the buffer, goes out in a write
+    // of its own after the buffer's: once a write has failed, neither the
+    // word nor what follows may come after it
+    {"word-beyond-the-buffer", "BEGIN OP 1 " + std::string(OUTPUT_BUFFER_SIZE + 1, 'x') + " END"},
     {"flat-list", "BEGIN " + repeat("OP 1 ", 200000) + "END"},
     {"deep-nest", "BEGIN " + repeat("LOOP 2 ", 3000) + "OP 1 " + repeat("END ", 3000) + "END"},
 };

@@ -16,6 +16,41 @@ TEST(Poly, AddKeepsTheLargerDegree)
     EXPECT_EQ(coefs(poly_sum(poly_of({1, 2}), poly_of({3, 4}))), (std::vector<float>{4, 6}));
 }
 
+// Sums of every low degree into sums of every degree around them, each
+// term checked: the low degrees add term by term in place, the others take
+// the general way.
+TEST(Poly, AddOfEachDegreeAddsEachTerm)
+{
+    struct AddCase {
+        std::vector<float> a, sum, want;
+    };
+    const AddCase cases[] = {
+        {{1}, {10, 20}, {11, 20}},
+        {{1, 2}, {10, 20}, {11, 22}},
+        {{1, 2}, {10, 20, 30}, {11, 22, 30}},
+        {{1, 2, 3}, {10, 20, 30}, {11, 22, 33}},
+        {{1, 2, 3, 4}, {10, 20, 30, 40}, {11, 22, 33, 44}},
+        {{1, 2, 3, 4}, {10, 20, 30, 40, 50}, {11, 22, 33, 44, 50}},
+        {{1, 2, 3, 4, 5}, {10, 20, 30, 40, 50}, {11, 22, 33, 44, 55}},
+        {{1, 2}, {10}, {11, 2}},
+        {{1, 2, 3}, {10, 20}, {11, 22, 3}},
+        {{1, 2, 3}, {10}, {11, 2, 3}},
+        {{1, 2, 3, 4}, {10, 20}, {11, 22, 3, 4}},
+    };
+    for (const AddCase& c : cases) {
+        CostPoly a = poly_of({}), sum = poly_of({});
+        a.degree = static_cast<int32_t>(c.a.size()) - 1;
+        sum.degree = static_cast<int32_t>(c.sum.size()) - 1;
+        // what lies above a degree is never read: make it loud
+        for (int i = 0; i < MAX_COEFS; i++) {
+            a.coef[i] = i < static_cast<int>(c.a.size()) ? c.a[i] : 1e30f;
+            sum.coef[i] = i < static_cast<int>(c.sum.size()) ? c.sum[i] : -1e30f;
+        }
+        poly_add_to(&sum, a.degree, a.coef);
+        EXPECT_EQ(coefs(sum), c.want) << "degree " << a.degree << " into degree " << c.sum.size() - 1;
+    }
+}
+
 TEST(Poly, AddNeverLowersTheDegree)
 {
     CostPoly sum = poly_sum(poly_of({0, 2}), poly_of({0, -2}));

@@ -20,6 +20,19 @@ static const bool output_capped = [] {
     return setrlimit(RLIMIT_FSIZE, &cap) == 0;
 }();
 
+// LOOPCOST_TEST_PLAIN_SCAN in the environment: the whole test run reads
+// words with the plain scan, also where the machine has vectors.
+static const bool plain_scan_chosen = [] {
+    bool plain = getenv("LOOPCOST_TEST_PLAIN_SCAN") != nullptr;
+    token_set_plain_scan(plain);
+    return plain;
+}();
+
+bool test_plain_scan()
+{
+    return plain_scan_chosen;
+}
+
 void reader_use_text(const std::string& text)
 {
     FILE* file = tmpfile();

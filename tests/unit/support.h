@@ -25,6 +25,10 @@ void reader_use_text(const std::string& text);
 // in its environment, so that the reader's and parser's tests run again
 // with refills every few bytes; 0 (a whole buffer) when unset.
 size_t test_read_size();
+// Whether the test run was started with LOOPCOST_TEST_PLAIN_SCAN in its
+// environment, which makes the reader find words with its plain scan of 8
+// bytes at a time, also where the machine has vectors.
+bool test_plain_scan();
 
 // Sends the program's output to a temporary file until stop_capture, which
 // returns what was printed.

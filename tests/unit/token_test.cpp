@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,23 +19,40 @@ struct Token {
     bool operator==(const Token&) const = default;
 };
 
-// Every token of the text, priming first, until end of input.
-std::vector<Token> tokens_of(const std::string& text)
+// Every token of the text, priming first, until end of input, read
+// read_size bytes at a time (0 for whole buffers): each looked at, then
+// consumed, which must hand out the same kind and value.
+std::vector<Token> tokens_read(const std::string& text, size_t read_size)
 {
     reader_use_text(text);
+    token_set_read_size(read_size);
     token_prime();
     std::vector<Token> tokens;
     for (;;) {
         TokenText word = {"unset", 5};
         float value = -1.0f;
-        TokenKind kind = token_next(&word, &value);
+        TokenKind kind = token_peek(&word, &value);
         if (kind == TOK_EOF) {
             EXPECT_EQ(std::string(word.data, word.len), "unset") << "no text at end of input";
+            EXPECT_EQ(value, -1.0f) << "no value at end of input";
+            EXPECT_EQ(token_next(&value), TOK_EOF);
             EXPECT_EQ(value, -1.0f) << "no value at end of input";
             return tokens;
         }
         tokens.push_back({kind, std::string(word.data, word.len), kind == TOK_NUMBER ? value : 0.0f});
+        float consumed = -1.0f;
+        EXPECT_EQ(token_next(&consumed), kind);
+        if (kind == TOK_NUMBER)
+            EXPECT_EQ(std::bit_cast<uint32_t>(consumed), std::bit_cast<uint32_t>(value));
+        else
+            EXPECT_EQ(consumed, -1.0f) << "a keyword hands out no value";
     }
+}
+
+// The same with the test run's read size.
+std::vector<Token> tokens_of(const std::string& text)
+{
+    return tokens_read(text, test_read_size());
 }
 
 TEST(Token, ClassifiesKeywordsExactly)
@@ -117,13 +135,13 @@ TEST(Token, PeekLooksWithoutReading)
     }
     TokenText text;
     float value = -1.0f;
-    EXPECT_EQ(token_next(&text, &value), TOK_BEGIN);
+    EXPECT_EQ(token_next(&value), TOK_BEGIN);
     EXPECT_EQ(token_peek(&text, &value), TOK_NUMBER);
     EXPECT_EQ(value, 42.0f);
-    EXPECT_EQ(token_next(&text, &value), TOK_NUMBER);
+    EXPECT_EQ(token_next(&value), TOK_NUMBER);
     EXPECT_EQ(token_current_kind(), TOK_EOF);
     EXPECT_EQ(token_peek(&text, &value), TOK_EOF) << "the end was found while consuming 42";
-    EXPECT_EQ(token_next(&text, &value), TOK_EOF);
+    EXPECT_EQ(token_next(&value), TOK_EOF);
     EXPECT_EQ(token_peek(&text, &value), TOK_EOF) << "end of input is sticky";
 }
 
@@ -141,8 +159,7 @@ Token decided(const std::string& word)
 }
 
 // Each of the reader's paths sets every field of the slot it fills: a word
-// that follows numbers of other values, in both slots, takes nothing of
-// theirs. The words go the common way (short, ending at white space), the
+// that follows numbers of other values takes nothing of theirs. The words go the common way (short, ending at white space), the
 // general one (a control byte in the word, a word that reaches the end of
 // what was read) and the long one (more than 7 bytes, in the buffer or
 // gathered across refills, as the small-reads run makes them).
@@ -154,12 +171,91 @@ TEST(Token, EveryPathSetsEveryField)
     };
     for (const std::string& word : words)
         for (const char* end : {" ", ""}) {
-            // the word twice, so that it lands in both slots, each of which
-            // held a number of another value before
+            // the word twice, the first after a number of another value,
+            // the second after itself
             std::string text = "5 9 " + word + " " + word + end;
             std::vector<Token> want = {{TOK_NUMBER, "5", 5}, {TOK_NUMBER, "9", 9}, decided(word), decided(word)};
             EXPECT_EQ(tokens_of(text), want) << "the word " << word;
         }
+}
+
+// The words of a text, split at white space and decided one by one: what
+// the reader must find, however it scans.
+std::vector<Token> words_split(const std::string& text)
+{
+    std::vector<Token> words;
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && word_is_space(static_cast<unsigned char>(text[at])))
+            at++;
+        size_t end = at;
+        while (end < text.size() && !word_is_space(static_cast<unsigned char>(text[end])))
+            end++;
+        if (end > at)
+            words.push_back(decided(text.substr(at, end - at)));
+        at = end;
+    }
+    return words;
+}
+
+// Words of every length up to past the common ones (1 to 9 bytes, and one
+// longer than a look-ahead), keywords, numbers, control and high bytes,
+// apart by gaps of one byte and of many, of each kind of white space.
+// Shifted a byte at a time and read with refills of several sizes, by both
+// scans, they put a word's start and end, and a gap, at every place of a
+// 16-byte vector, of the 64-byte look-ahead and of a refill, and a word at
+// the very end of the input, with white space after it and without.
+TEST(Token, BothScansFindEveryWordWhereverItLies)
+{
+    const std::string words[] = {
+        "n", "OP", "7", "END", "LOOP", "2.5", "BEGIN", "abcdef", "1234567", "12345678", "123456789",
+        "a\x01\x7f", "\xff\xfe", std::string(70, '9'), "/", ":", "0", "9", "x",
+    };
+    const std::string gaps[] = {" ", "\n", "\t\t", " \r\n\v\f ", std::string(20, ' ')};
+    std::string body;
+    for (int round = 0; round < 3; round++)
+        for (size_t i = 0; i < sizeof words / sizeof words[0]; i++)
+            body += words[i] + gaps[(i + round) % (sizeof gaps / sizeof gaps[0])];
+    // the scans and the reads stay as the run chose them afterwards
+    const bool plain_before = test_plain_scan();
+    for (bool plain : {false, true}) {
+        token_set_plain_scan(plain);
+        for (size_t read_size : {0, 1, 5, 16, 63, 64, 65})
+            for (size_t shift = 0; shift < 70; shift++)
+                for (const char* end : {"", " ", "  \n"}) {
+                    std::string text = std::string(shift, ' ') + body + "LOOP" + end;
+                    ASSERT_EQ(tokens_read(text, read_size), words_split(text))
+                        << (plain ? "plain" : "vector") << " scan, reads of " << read_size << ", shifted by "
+                        << shift << ", end " << std::string(end).size();
+                }
+    }
+    token_set_plain_scan(plain_before);
+}
+
+// The vector scan looks ahead once for a run of words, not once for each:
+// a look-ahead holds every short word that ends inside it, so at most the
+// last word's bytes and the white space after it are scanned again.
+TEST(Token, TheVectorScanLooksAheadOnceForManyWords)
+{
+    if (!PLAT_VECTORS || test_plain_scan())
+        GTEST_SKIP() << "no vector scan in this run";
+    const size_t words = 40000;
+    std::string text;
+    for (size_t i = 0; i < words / 2; i++)
+        text += "OP 1 ";
+    // each look-ahead moves the reader on by all but the word that it cuts
+    const size_t progress = WORD_SCAN_BYTES - (WORD_CACHE_WORD + 1);
+    ASSERT_EQ(tokens_read(text, 0).size(), words);
+    EXPECT_LE(token_look_aheads(), text.size() / progress + 1);
+    // a long word takes a look-ahead of its own (and one that finds it too
+    // long), which then holds the short words after it
+    const size_t rounds = 4000;
+    text.clear();
+    for (size_t i = 0; i < rounds; i++)
+        text += "123456789 OP 1 ";
+    const size_t per_long_word = 2;
+    ASSERT_EQ(tokens_read(text, 0).size(), 3 * rounds);
+    EXPECT_LE(token_look_aheads(), per_long_word * rounds + text.size() / progress + 1);
 }
 
 // The word cache tells apart any two words that differ in one bit of one

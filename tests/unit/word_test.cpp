@@ -132,6 +132,29 @@ TEST(WordScan, WordEndIsTheFirstWhiteSpaceBeforeTheLimit)
                 }
 }
 
+// The look-ahead's bits of white space, by vectors where the machine has
+// them and by the plain loop, are the table's: every byte at every place of
+// the bytes looked at (so at every place of each 16-byte vector), among
+// neighbours of three kinds, from any alignment.
+TEST(WordScan, SpaceBitsAreTheTablesForEveryByteAnywhere)
+{
+    constexpr size_t ALIGNMENTS = 16;
+    unsigned char buffer[WORD_SCAN_BYTES + ALIGNMENTS];
+    for (size_t offset : {size_t{0}, size_t{1}, size_t{7}, ALIGNMENTS - 1})
+        for (unsigned neighbour : {unsigned{' '}, unsigned{'a'}, 0xffu})
+            for (size_t at = 0; at < WORD_SCAN_BYTES; at++)
+                for (unsigned c = 0; c <= 0xff; c++) {
+                    unsigned char* bytes = buffer + offset;
+                    memset(buffer, static_cast<int>(neighbour), sizeof buffer);
+                    bytes[at] = static_cast<unsigned char>(c);
+                    uint64_t want = 0;
+                    for (size_t k = 0; k < WORD_SCAN_BYTES; k++)
+                        want |= uint64_t{word_is_space(bytes[k])} << k;
+                    ASSERT_EQ(word_space_bits(bytes), want) << "byte " << c << " at " << at << ", offset " << offset;
+                    ASSERT_EQ(plat_match_plain(bytes, WORD_SPACE_SET), want) << "byte " << c << " at " << at;
+                }
+}
+
 TEST(WordScan, KeywordsOnlyWhole)
 {
     struct Case {
