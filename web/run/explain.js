@@ -97,7 +97,7 @@ export function messageInWords(text) {
     if (message.check === 1)
         return `A program starts with BEGIN, and this one starts with ${found}.${hint}`;
     if (token === TOKEN_KINDS.end)
-        return 'The program ended before every END came: an END is missing.';
+        return message.check === 2 ? 'The program ended without its closing END.' : 'The program ended inside a loop.';
     return message.check === 2
         ? `The program's last statement is followed by ${found} where the END that closes the program must come.${hint}`
         : `A loop's body is followed by ${found} where the END that closes the loop must come.${hint}`;

@@ -187,7 +187,8 @@ describe('words before numbers', () => {
         ['BEGIN LOOP n OP 1 end END', /"end".*Did you mean END\?/],
         ['BEGIN 7 END', /starts with "7"\.$/],
         ['BEGIN END', /^An END came where a statement must start/],
-        ['BEGIN LOOP n OP 1', /an END is missing/],
+        ['BEGIN LOOP n OP 1', /^The program ended inside a loop\.$/],
+        ['BEGIN OP 1', /^The program ended without its closing END\.$/],
     ];
     for (const [program, want] of MEANT) {
         test(`${JSON.stringify(program)}: ${want}`, () => {

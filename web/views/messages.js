@@ -35,9 +35,10 @@ export function createMessages(explain, store, { startText }) {
             explain.dataset.kind = 'empty';
         } else if (message) {
             const line = message.line !== null ? `Line ${message.line}: ` : '';
-            // in words first, then the analyser's message and its numbers
-            const words = messageInWords(message.text);
-            explain.textContent = `${line}${words ? `${words}\n` : ''}${message.text}${message.meaning ? `\n${message.meaning}` : ''}`;
+            // in words first, then what its numbers stand for (the
+            // analyser's message itself is the report's)
+            const words = messageInWords(message.text) ?? message.text;
+            explain.textContent = `${line}${words}${message.meaning ? `\n${message.meaning}` : ''}`;
             explain.dataset.kind = 'error';
         } else {
             const lines = warnings.slice(0, SHOWN_WARNINGS).map((w) => `Warning: ${w.text}${didYouMean(run.source.text?.slice(w.from, w.to) ?? '')}`);

@@ -68,7 +68,7 @@ export function createTourView(elements, store, exercises) {
         const resume = firstNotDone(state);
         const any = LESSONS.some((l) => lessonDone(state, l.id));
         start.hidden = state.tour.open !== null;
-        start.textContent = resume === null ? 'Take the tour again' : any ? `Resume the tour: lesson ${LESSONS.indexOf(resume) + 1}` : 'Start here: a tour in eight lessons';
+        start.textContent = resume === null ? 'Take the tour again' : any ? `Resume the tour: lesson ${LESSONS.indexOf(resume) + 1}` : 'Start here: the tour';
     };
 
     // What the lesson open says: its text, and its prediction as far as
