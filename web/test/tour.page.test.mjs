@@ -35,6 +35,10 @@ const offScreen = (page, selectors) => page.evaluate((list) => list.filter((sel)
     return b.height === 0 || b.top < 0 || b.bottom > window.innerHeight || b.left < 0 || b.right > window.innerWidth;
 }), selectors);
 
+// Waits for a frame, a task and another frame in the page: what it does
+// after painting is done.
+const painted = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => requestAnimationFrame(resolve), 0))));
+
 // Presses Tab until the element of that id has the focus.
 async function tabTo(page, id, most = 80) {
     for (let i = 0; i < most; i++) {
@@ -104,10 +108,13 @@ for (const engine of enginesChosen()) {
                 assert.equal(await page.attribute(`#tour [data-lesson="${lesson.id}"]`, 'data-done'), 'true');
                 const targets = await page.evaluate(() => [...document.querySelectorAll('[data-tour-target]')].map((e) => e.dataset.tourTarget));
                 assert.deepEqual(targets, [lesson.target], lesson.id);
-                await page.waitFor(() => {
+                // once the page has painted what the verdict showed
+                await painted(page);
+                const box = await page.evaluate(() => {
                     const b = document.querySelector('[data-tour-target]').getBoundingClientRect();
-                    return b.top >= 0 && b.top < window.innerHeight && b.bottom > 0;
+                    return { top: b.top, bottom: b.bottom, height: window.innerHeight };
                 });
+                assert.ok(box.top >= 0 && box.top < box.height && box.bottom > 0, `${lesson.id}: its target at ${JSON.stringify(box)}`);
             });
             assert.equal(await page.evaluate(() => document.getElementById('lesson').hidden), true, 'the tour finished');
             assert.equal(await page.count('[data-tour-target]'), 0);
@@ -126,6 +133,7 @@ for (const engine of enginesChosen()) {
             await page.click('#lesson-show');
             assert.match(await page.text('#lesson-said'), new RegExp(`The answer: Time complexity: ${native(lesson.program).stdout.toString().split('\n')[0].slice(17).replace(/[.*+^]/g, '\\$&')}\\.`));
             assert.equal(await page.evaluate(() => document.getElementById('report-hidden').hidden), true);
+            assert.equal(await page.evaluate(() => document.getElementById('lesson-exercise').hidden), false, 'the exercise offered once the answer is shown');
             await runAndWait(page, () => page.click('#lesson-exercise'));
             assert.equal(await page.evaluate(() => document.getElementById('exercise').hidden), false);
             assert.match(await page.text('#exercise-question'), /Three deep/);
@@ -179,7 +187,8 @@ for (const engine of enginesChosen()) {
             await page.press('Enter');
             assert.ok(await page.evaluate(() => document.activeElement.closest('#tree') !== null), 'the focus in the tree');
             await page.click('#tree [data-node="5"]');
-            await page.waitForSelector('#tree [data-walk="wrong"] .tree-wrong-mark');
+            await page.waitForSelector('#tree [data-walk="wrong"]');
+            assert.equal(await page.count('#tree [data-walk="wrong"] .tree-wrong-mark'), 1, 'a wrong guess crossed');
             const styles = await page.evaluate(() => {
                 const style = (sel) => getComputedStyle(document.querySelector(sel));
                 return { wrong: style('#tree [data-walk="wrong"] rect').strokeDasharray, width: parseFloat(style('#tree [data-walk="wrong"] rect').strokeWidth) };
