@@ -5,18 +5,12 @@
 // and kept out of the editor; the longest link the page makes opens; the
 // program typed is kept across a reopen with another hash.
 //   LOOPCOST=... LOOPCOST_PAGE=... ENGINES=chromium,firefox,webkit node --test links.page.test.mjs
-import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import { constants, deflateRawSync } from 'node:zlib';
-import { enginesChosen, missing, openBrowser } from './driver.mjs';
+import { eachEngine, pageUrl } from './suite.mjs';
 import { runAndWait } from './run.mjs';
-import { example, native, source } from './programs.mjs';
+import { example, native } from './programs.mjs';
 
-const pagePath = process.env.LOOPCOST_PAGE ?? join(source, 'build/web/loopcost.html');
-const pageUrl = pathToFileURL(pagePath).href;
 const EDITOR = '#program .cm-content';
 
 // Deflate, in base64url, that inflates to `mebibytes` MiB of zeros: one
@@ -42,40 +36,8 @@ function programOf(length) {
     return start + 'é'.repeat(length - start.length);
 }
 
-for (const engine of enginesChosen()) {
-    describe(engine, { skip: missing(engine) ?? false }, () => {
-        let browser;
-        before(async () => {
-            assert.ok(existsSync(pagePath), `no page at ${pagePath}: build the web preset`);
-            browser = await openBrowser(engine);
-        });
-        after(async () => {
-            await browser?.close();
-        });
-
-        // A test on a fresh page run to its first report, which ends with
-        // no page error and no policy violation; `open(hash)` opens the
-        // page in another tab with that hash, closed at the end if the
-        // test has not closed it.
-        const pageTest = (name, body) => test(name, async () => {
-            const page = await browser.open(pageUrl);
-            const others = [];
-            const open = async (hash) => {
-                const other = await browser.open(`${pageUrl}${hash}`);
-                others.push(other);
-                return other;
-            };
-            try {
-                await page.waitForSelector('#report[data-state=done]');
-                await body(page, open);
-                assert.deepEqual(await page.problems(), [], 'page errors and policy violations');
-            } finally {
-                await page.evaluate(() => localStorage.clear()).catch(() => {});
-                for (const tab of [...others, page])
-                    await tab.close().catch(() => {});
-            }
-        });
-
+eachEngine((engine, pageTest, browserOf) => {
+    {
         pageTest('a link that inflates to a gibibyte is said to be too large at once; the page keeps its program and answers', async (page, open) => {
             const first = example('nested.loop');
             // about 1.4 MB of link, past what a link holds (Firefox opens
@@ -182,5 +144,5 @@ for (const engine of enginesChosen()) {
                 await other.close();
             }
         });
-    });
-}
+    }
+});

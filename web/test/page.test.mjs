@@ -8,14 +8,14 @@
 // analyser's worker is said; nothing from a program or a link becomes
 // markup; no page error or policy violation; axe finds no serious problem.
 //   LOOPCOST=... LOOPCOST_PAGE=... ENGINES=chromium,firefox,webkit node --test
-import { describe, test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
-import { enginesChosen, missing, openBrowser } from './driver.mjs';
+import { eachEngine, pagePath, pageUrl } from './suite.mjs';
 import { EXERCISES } from '../run/exercises.js';
 import { runAndWait, sleep } from './run.mjs';
 import {
@@ -24,8 +24,6 @@ import {
 } from './programs.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const pagePath = process.env.LOOPCOST_PAGE ?? join(source, 'build/web/loopcost.html');
-const pageUrl = pathToFileURL(pagePath).href;
 const shots = process.env.SCREENSHOTS ?? dirname(pagePath);
 const work = mkdtempSync(join(tmpdir(), 'loopcost-page-'));
 const EDITOR = '#program .cm-content';
@@ -260,43 +258,10 @@ const FAILURES = [
         /^The analyser failed: its worker could not start \(.+\)\. The next edit, or Run, tries again\.$/],
 ];
 
-// What only some drivers give, in words.
-const NEEDS = { colorScheme: 'dark colour scheme', download: 'download to a folder', narrow: 'window as narrow as a phone\'s' };
-
 const MARKUP = "BEGIN OP 1 <img/src='x'/onerror=alert(1)> END";
 
-for (const engine of enginesChosen()) {
-    describe(engine, { skip: missing(engine) ?? false }, () => {
-        let browser;
-        before(async () => {
-            assert.ok(existsSync(pagePath), `no page at ${pagePath}: build the web preset`);
-            browser = await openBrowser(engine);
-        });
-        after(async () => {
-            await browser?.close();
-        });
-
-        // A test on a fresh page, opened from the file system and run to
-        // its first report; it ends with no page error, no policy violation
-        // and no dialog. `needs` names what only some drivers give.
-        const pageTest = (name, body, { needs, width = 1280, height = 900, colorScheme } = {}) => test(name, async (t) => {
-            if (needs && !browser.can[needs]) {
-                t.skip(`${engine}'s driver gives no ${NEEDS[needs]}`);
-                return;
-            }
-            const page = await browser.open(pageUrl, { width, height, colorScheme });
-            try {
-                await page.waitForSelector('#report[data-state=done]');
-                await body(page);
-                assert.deepEqual(await page.problems(), [], 'page errors and policy violations');
-            } finally {
-                // (a page that cannot be closed leaves the test's own failure
-                // to be told)
-                await page.evaluate(() => localStorage.clear()).catch(() => {});
-                await page.close().catch(() => {});
-            }
-        });
-
+eachEngine((engine, pageTest, browserOf) => {
+    {
         pageTest('the bundled example and its screenshot', async (page) => {
             const nested = example('nested.loop');
             assert.equal(await programText(page), nested.text, 'the page opens with the example');
@@ -696,7 +661,7 @@ for (const engine of enginesChosen()) {
             };
             await typeProgram(page, MARKUP);
             await assertText(page);
-            const other = await browser.open(`${pageUrl}#program=${encodeURIComponent(MARKUP)}`);
+            const other = await browserOf().open(`${pageUrl}#program=${encodeURIComponent(MARKUP)}`);
             try {
                 await other.waitForSelector('#report[data-state=done]');
                 await assertText(other);
@@ -709,7 +674,7 @@ for (const engine of enginesChosen()) {
             const text = 'BEGIN LOOP n OP 7 END END';
             await typeProgram(page, text);
             const link = await page.waitFor(() => location.hash.startsWith('#z=') && location.href);
-            const other = await browser.open(link);
+            const other = await browserOf().open(link);
             try {
                 await other.waitForSelector('#report[data-state=done]');
                 assert.equal(await programText(other), text);
@@ -729,7 +694,7 @@ for (const engine of enginesChosen()) {
             const nested = example('nested.loop');
             const tooLarge = /^The link is too large: a link holds a program of at most 32 K characters\. The page keeps the program it had\./;
             for (const hash of [`#z=${zeros}`, `#program=${'A'.repeat(40000)}`]) {
-                const other = await browser.open(`${pageUrl}${hash}`);
+                const other = await browserOf().open(`${pageUrl}${hash}`);
                 try {
                     await other.waitForSelector('#report[data-state=done]');
                     assert.equal(await programText(other), nested.text, hash.slice(0, 12));
@@ -796,7 +761,7 @@ for (const engine of enginesChosen()) {
 
         for (const [name, change, said] of FAILURES) {
             test(`${name} is said, the run ends as failed, and the next edit tries again`, async () => {
-                const page = await browser.open(pageWith(name.replace(/\W+/g, '-'), change));
+                const page = await browserOf().open(pageWith(name.replace(/\W+/g, '-'), change));
                 try {
                     await page.waitForSelector('#report[data-state=failed]');
                     assert.match(await page.text('#status'), said);
@@ -1491,5 +1456,5 @@ for (const engine of enginesChosen()) {
             assert.ok(sizes.length > 0 && Math.min(...sizes) >= 11 - 0.01, `labels of ${Math.min(...sizes)} px`);
             assert.match(await page.text('#plot'), /Both axes are logarithmic/);
         }, { width: 375, height: 800, needs: 'narrow' });
-    });
-}
+    }
+});
