@@ -7,21 +7,17 @@
 // view chosen under the program; the statement being run inside the
 // editor's view at every step; axe on every lesson, light and dark.
 //   LOOPCOST=... LOOPCOST_PAGE=... ENGINES=chromium,firefox,webkit node --test tour.page.test.mjs
-import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
-import { pathToFileURL, fileURLToPath } from 'node:url';
-import { enginesChosen, missing, openBrowser } from './driver.mjs';
+import { fileURLToPath } from 'node:url';
+import { eachEngine, pagePath, pageUrl } from './suite.mjs';
 import { runAndWait } from './run.mjs';
-import { example, examples, native, source } from './programs.mjs';
+import { example, examples, native } from './programs.mjs';
 import { LESSONS } from '../run/lessons.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const pagePath = process.env.LOOPCOST_PAGE ?? join(source, 'build/web/loopcost.html');
-const pageUrl = pathToFileURL(pagePath).href;
 const shots = process.env.SCREENSHOTS ?? dirname(pagePath);
-const NEEDS = { colorScheme: 'dark colour scheme', narrow: 'window as narrow as a phone\'s' };
 
 // The command's line for a program, as a learner would type it.
 const answerOf = (text) => native(text).stdout.toString('utf8').split('\n')[0].replace(/^\S+ \S+ /, '').replace(/ \* /g, '*');
@@ -49,32 +45,10 @@ async function tabTo(page, id, most = 80) {
     assert.fail(`#${id} not reached in ${most} Tabs`);
 }
 
-for (const engine of enginesChosen()) {
-    describe(engine, { skip: missing(engine) ?? false }, () => {
-        let browser;
-        before(async () => {
-            assert.ok(existsSync(pagePath), `no page at ${pagePath}: build the web preset`);
-            browser = await openBrowser(engine);
-        });
-        after(async () => {
-            await browser?.close();
-        });
-
-        const pageTest = (name, body, { needs, width = 1280, height = 800, colorScheme } = {}) => test(name, async (t) => {
-            if (needs && !browser.can[needs]) {
-                t.skip(`${engine}'s driver gives no ${NEEDS[needs]}`);
-                return;
-            }
-            const page = await browser.open(pageUrl, { width, height, colorScheme });
-            try {
-                await page.waitForSelector('#report[data-state=done]');
-                await body(page);
-                assert.deepEqual(await page.problems(), [], 'page errors and policy violations');
-            } finally {
-                await page.evaluate(() => localStorage.clear()).catch(() => {});
-                await page.close().catch(() => {});
-            }
-        });
+eachEngine((engine, frameTest, browserOf) => {
+    {
+        // (the tour's tests look at a window of 1280 x 800 unless they say)
+        const pageTest = (name, body, options = {}) => frameTest(name, body, { height: 800, ...options });
 
         // Opens each lesson in turn from the keyboard, from "Start here" to
         // the last, calling `atLesson(lesson)` once its program has run.
@@ -138,7 +112,7 @@ for (const engine of enginesChosen()) {
             assert.equal(await page.evaluate(() => document.getElementById('exercise').hidden), false);
             assert.match(await page.text('#exercise-question'), /Three deep/);
             // a lesson link opens its lesson, and its program
-            const other = await browser.open(`${pageUrl}#lesson=${LESSONS[4].id}`, { width: 1280, height: 800 });
+            const other = await browserOf().open(`${pageUrl}#lesson=${LESSONS[4].id}`, { width: 1280, height: 800 });
             try {
                 await other.waitFor((t) => document.getElementById('lesson-title').textContent.includes(t), LESSONS[4].title);
                 await other.waitFor((p) => window.loopcost.program() === p, LESSONS[4].program);
@@ -241,5 +215,5 @@ for (const engine of enginesChosen()) {
         };
         pageTest('no serious accessibility problem in any lesson', everyLesson('light'));
         pageTest('no serious accessibility problem in any lesson, in the dark', everyLesson('dark'), { colorScheme: 'dark', needs: 'colorScheme' });
-    });
-}
+    }
+});
