@@ -27,11 +27,11 @@ export function createEditor(parent, store, { label, describedBy, pagePart, diag
     // store tells it back; an editor takes no transaction during its own
     // update, so that waits for the update's end.
     let updating = false;
-    const apply = (spec) => {
+    const apply = (made) => {
         if (updating)
-            queueMicrotask(() => view.dispatch(spec()));
+            queueMicrotask(() => view.dispatch(made()));
         else
-            view.dispatch(spec());
+            view.dispatch(made());
     };
     const tellCursor = (state) => {
         const at = cursorStatement(state);

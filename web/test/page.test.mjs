@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
-import { eachEngine, pagePath, pageUrl } from './suite.mjs';
+import { eachEngine, pagePath, pageUrl, seriousProblems } from './suite.mjs';
 import { EXERCISES } from '../run/exercises.js';
 import { runAndWait, sleep } from './run.mjs';
 import {
@@ -1345,16 +1345,6 @@ eachEngine((engine, pageTest, browserOf) => {
             assert.match(await page.text('.plot-readout'), /^n = 2: /);
         });
 
-        const axe = readFileSync(join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
-        const seriousProblems = async (page) => {
-            // (evaluated by the driver: the page's policy lets no inline
-            // script in)
-            if (!await page.evaluate(() => window.axe !== undefined))
-                await page.evaluate(`() => { ${axe}\n}`);
-            const result = await page.evaluate(() => window.axe.run());
-            return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-                .map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-        };
         const axeState = async (page) => {
             await typeProgram(page, example('nested.loop').text);
             // with the player at a step and a cost's tooltip shown

@@ -8,9 +8,9 @@
 // (closed at the test's end).
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { existsSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { enginesChosen, missing, openBrowser } from './driver.mjs';
 import { source } from './programs.mjs';
 
@@ -59,4 +59,16 @@ export function eachEngine(body) {
             body(engine, pageTest, () => browser);
         });
     }
+}
+
+// The serious and critical problems that axe-core finds on the page, as
+// "rule: targets" lines. (Evaluated by the driver: the page's policy lets
+// no inline script in.)
+const axe = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'node_modules/axe-core/axe.min.js'), 'utf8');
+export async function seriousProblems(page) {
+    if (!await page.evaluate(() => window.axe !== undefined))
+        await page.evaluate(`() => { ${axe}\n}`);
+    const result = await page.evaluate(() => window.axe.run());
+    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
 }

@@ -8,15 +8,12 @@
 // editor's view at every step; axe on every lesson, light and dark.
 //   LOOPCOST=... LOOPCOST_PAGE=... ENGINES=chromium,firefox,webkit node --test tour.page.test.mjs
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { eachEngine, pagePath, pageUrl } from './suite.mjs';
+import { eachEngine, pagePath, pageUrl, seriousProblems } from './suite.mjs';
 import { runAndWait } from './run.mjs';
 import { example, examples, native } from './programs.mjs';
 import { LESSONS } from '../run/lessons.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
 const shots = process.env.SCREENSHOTS ?? dirname(pagePath);
 
 // The command's line for a program, as a learner would type it.
@@ -192,14 +189,6 @@ eachEngine((engine, frameTest, browserOf) => {
             await page.screenshot(join(shots, `loopcost-tour-${engine}-375.png`));
         }, { width: 375, needs: 'narrow' });
 
-        const axe = readFileSync(join(here, 'node_modules/axe-core/axe.min.js'), 'utf8');
-        const seriousProblems = async (page) => {
-            if (!await page.evaluate(() => window.axe !== undefined))
-                await page.evaluate(`() => { ${axe}\n}`);
-            const result = await page.evaluate(() => window.axe.run());
-            return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-                .map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-        };
         // axe on every lesson, before its prediction and after
         const everyLesson = (scheme) => async (page) => {
             const found = (await seriousProblems(page)).map((p) => `first open: ${p}`);
