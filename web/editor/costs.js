@@ -232,9 +232,3 @@ export const costGutter = [
     // Escape takes the tooltip away
     keymap.of([{ key: 'Escape', run: (view) => view.state.field(costs).hover !== null && !hover(view, null) }]),
 ];
-
-// The cost shown of the statement that starts at `from`, or null.
-export function costAt(state, from) {
-    const { byFrom, stale } = state.field(costs);
-    return stale ? null : byFrom.get(from) ?? null;
-}

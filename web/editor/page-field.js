@@ -15,7 +15,7 @@
 import { StateEffect, StateField } from '@codemirror/state';
 import { statementAtPosition } from './statements.js';
 
-export const EMPTY_PAGE = Object.freeze({ statements: [], colours: new Map(), linked: null, term: null, costs: null, ran: null, hidden: false, stepFrom: null });
+const EMPTY_PAGE = Object.freeze({ statements: [], colours: new Map(), linked: null, term: null, costs: null, ran: null, hidden: false, stepFrom: null });
 
 export const setPage = StateEffect.define();
 

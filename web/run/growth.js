@@ -6,7 +6,7 @@ const abs = (v) => (v < 0n ? -v : v);
 
 // The largest whole r with r^k <= v (v >= 0, k >= 1), exactly: a binary
 // search over the bits of v, so at most as many steps as v has bits.
-export function integerRoot(v, k) {
+function integerRoot(v, k) {
     let low = 0n;
     let high = 1n << BigInt(Math.ceil(v.toString(2).length / k));
     // r^k <= v < high^k

@@ -44,12 +44,11 @@ import { current, execKey, walkOrderOf } from './derive.js';
 import { judgeTerms, printedTerms, readAnswer } from '../run/answer.js';
 import { groupNote, overflowed } from '../run/why.js';
 import { PROGRAM_START, forbiddenUse } from '../run/exercises.js';
-import { whyNotNext } from '../run/walk.js';
 import { polynomialText } from '../run/report.js';
 import { wordsOf } from '../run/source.js';
 import { tourActions, tourState } from './tour.js';
 
-export const EXEC_START_N = '2';
+const EXEC_START_N = '2';
 
 export const initialState = Object.freeze({
     version: 0,
@@ -306,14 +305,4 @@ function noteOf(model, byFrom, power) {
         from: row.span[0], to: row.span[1], text: `Line ${row.line}: ${row.words} adds ${byFrom.get(row.from).adds}. ${note.text}`,
     }));
     return [{ power, kind: note.kind, text: note.text, warnings }];
-}
-
-// Whether an answer step guessed wrongly is explained: the words for a
-// wrong guess in predict mode.
-export function wrongGuessText(state) {
-    const { walk, parsed } = state;
-    if (walk.wrong === null)
-        return null;
-    const order = walkOrderOf(parsed, walk.listing);
-    return whyNotNext(order, walk.k, parsed.tree.byId.get(walk.wrong), walk.listing);
 }

@@ -8,7 +8,7 @@ import { lessonAsking } from './tour.js';
 // A model's serial number, for keys.
 const serials = new WeakMap();
 let serial = 0;
-export function serialOf(model) {
+function serialOf(model) {
     if (!serials.has(model))
         serials.set(model, ++serial);
     return serials.get(model);

@@ -5,7 +5,7 @@
 import { fileEncoding } from '../run/encoding.js';
 import { sizeText } from '../run/sizes.js';
 
-export const EDITOR_MAX_BYTES = 2 * 1024 * 1024;
+const EDITOR_MAX_BYTES = 2 * 1024 * 1024;
 
 export function createFiles({ input, body }, store, { runBytes }) {
     const take = (file) => {

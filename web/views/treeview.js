@@ -16,7 +16,7 @@ import { keptStale, linkedIdIn, linkedParts, walkOrderOf } from '../store/derive
 // A tree of more nodes than this is drawn once typing pauses for
 // TYPING_PAUSE_MS: drawing it between two keys would keep the keys
 // waiting.
-export const QUICK_TREE_NODES = 300;
+const QUICK_TREE_NODES = 300;
 const TYPING_PAUSE_MS = 700;
 const FOLLOWS = 'the tree of an earlier text, until typing pauses';
 // A change of the panel's width by less than this keeps the drawing.
