@@ -47,6 +47,7 @@ import { PROGRAM_START, forbiddenUse } from '../run/exercises.js';
 import { polynomialText } from '../run/report.js';
 import { wordsOf } from '../run/source.js';
 import { tourActions, tourState } from './tour.js';
+import { nextSeq } from './store.js';
 
 const EXEC_START_N = '2';
 
@@ -106,12 +107,11 @@ function judgedProgram(state) {
     if (exercise?.def.kind !== 'program' || state.run === null || !current(state, state.run))
         return state;
     const line = shownLine(state);
-    if (line === null || line !== exercise.def.target || forbidden(exercise.def, state.run.source.text) !== null)
+    if (line === null || line !== exercise.def.target || forbiddenUse(exercise.def, state.run.source.text) !== null)
         return state;
     return progressOf(state, exercise.def).solved ? state : withProgress(state, exercise.def, { solved: true });
 }
 
-export const forbidden = (def, text) => forbiddenUse(def, text);
 
 const fresh = (state) => ({
     costs: null,
@@ -186,11 +186,11 @@ export const actions = {
         if (!current(state, model))
             return actions.said(state, { text: 'The program has changed since this tree was drawn.' });
         const span = model.spans?.get(model.tree.byId.get(id));
-        return span ? { ...state, select: { from: span[0], to: span[1], seq: (state.select?.seq ?? 0) + 1 } } : state;
+        return span ? { ...state, select: { from: span[0], to: span[1], seq: nextSeq(state.select) } } : state;
     },
     // a text for the editor: an example, a file, a link's; it closes the
     // exercise open
-    loaded: (state, { text }) => ({ ...state, exercise: null, load: { text, seq: (state.load?.seq ?? 0) + 1 } }),
+    loaded: (state, { text }) => ({ ...state, exercise: null, load: { text, seq: nextSeq(state.load) } }),
 
     execN: (state, { n }) => ({ ...state, exec: { n, k: 0, printed: null }, stepped: null }),
     execStep: (state, { k, node }) => ({
@@ -233,13 +233,13 @@ export const actions = {
             ...state,
             exercise: { def, hidden: def.kind === 'cost', check: null, hint: 0, shown: false },
             term: null,
-            load: { text, seq: (state.load?.seq ?? 0) + 1 },
+            load: { text, seq: nextSeq(state.load) },
         };
         return next;
     },
     // a text for the editor that keeps the exercise open: the program that
     // it asks about put back, or one set through the page's interface
-    textReplaced: (state, { text }) => ({ ...state, load: { text, seq: (state.load?.seq ?? 0) + 1 } }),
+    textReplaced: (state, { text }) => ({ ...state, load: { text, seq: nextSeq(state.load) } }),
     exerciseClosed: (state) => (state.exercise === null ? state : { ...state, exercise: null, term: null }),
     // a cost exercise's answer checked against the analyser's line for the
     // program asked about
@@ -269,7 +269,7 @@ export const actions = {
         const line = shownLine(state);
         if (line === null)
             return { ...state, exercise: { ...exercise, check: { verdict: 'no-report' }, hint: 0 } };
-        const refused = forbidden(exercise.def, state.run.source.text);
+        const refused = forbiddenUse(exercise.def, state.run.source.text);
         const judged = judgeTerms(printedTerms(line), exercise.def.target);
         const right = refused === null && line === exercise.def.target;
         // (a program whose figures overflowed has no terms to point at)
@@ -286,7 +286,7 @@ export const actions = {
         const next = { ...state, term: null, exercise: { ...exercise, hidden: false, shown: true } };
         return progressOf(state, exercise.def).solved ? next : withProgress(next, exercise.def, { seen: true });
     },
-    referenceOpened: (state) => ({ ...state, reference: { seq: (state.reference?.seq ?? 0) + 1 } }),
+    referenceOpened: (state) => ({ ...state, reference: { seq: nextSeq(state.reference) } }),
     progressLoaded: (state, { progress }) => ({ ...state, progress }),
 };
 

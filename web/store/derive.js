@@ -102,7 +102,7 @@ function fromParts(partsOf, build) {
 
 // The model that the views that keep the last program show, where it is
 // of the editor's text as it stands; else null.
-export const editorModel = (state) => (state.parsed !== null && state.parsed.source.kind === 'editor' && state.parsed.source.version === state.version ? state.parsed : null);
+export const editorModel = (state) => (current(state, state.parsed) ? state.parsed : null);
 
 // The run at a small n at its step: {plan, at} with `at` the state after
 // the step (exec.js), or null where the program is not run.

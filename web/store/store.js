@@ -66,3 +66,8 @@ function samePart(a, b) {
         return false;
     return a.every((item, i) => item === b[i]);
 }
+
+// A request that the state holds for a view to carry out (a text to take,
+// words to select, a view to open) is told from the one before by its
+// sequence number, so that asking again for the same is a change too.
+export const nextSeq = (last) => (last?.seq ?? 0) + 1;

@@ -11,6 +11,7 @@
 // where the prediction was right, seen where its answer was shown. Until
 // then the answers are hidden (store/derive.js answersHidden) while the
 // run shown is of the lesson's program.
+import { nextSeq } from './store.js';
 import { lessonKey, lessonOf } from '../run/lessons.js';
 import { judgeTerms, readAnswer } from '../run/answer.js';
 import { polynomialText } from '../run/report.js';
@@ -87,5 +88,5 @@ export const tourActions = {
         const next = { ...state, tour: { ...state.tour, shown: true } };
         return lessonProgress(state, id).solved ? next : withLesson(next, id, { seen: true });
     },
-    focusAsked: (state, { view }) => ({ ...state, focus: { view, seq: (state.focus?.seq ?? 0) + 1 } }),
+    focusAsked: (state, { view }) => ({ ...state, focus: { view, seq: nextSeq(state.focus) } }),
 };

@@ -11,8 +11,8 @@
 // writes #exercises and #exercise.
 import { complexityText } from '../run/report.js';
 import { hintSteps } from '../run/hints.js';
-import { progressFrom } from '../run/exercises.js';
-import { forbidden, ofAsked, progressOf, shownLine } from '../store/actions.js';
+import { forbiddenUse, progressFrom } from '../run/exercises.js';
+import { ofAsked, progressOf, shownLine } from '../store/actions.js';
 
 const STORAGE_KEY = 'loopcost:exercises';
 const NOT_KEPT = 'This browser does not keep the exercises\' progress (its storage is full or off): what is solved now is gone when the page closes.';
@@ -97,7 +97,7 @@ export function createExerciseView(elements, store, exercises) {
         if (def.kind === 'program') {
             // the verdict follows the editor's program
             const line = shownLine(state);
-            const refused = line === null ? null : forbidden(def, state.run.source.text);
+            const refused = line === null ? null : forbiddenUse(def, state.run.source.text);
             if (line !== null && line === def.target && refused === null) {
                 verdict = 'right';
                 lines.push(`Solved: your program costs ${line}.`);

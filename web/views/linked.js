@@ -47,6 +47,21 @@ export function nodeIdAt(event) {
     return element ? element.dataset.node : null;
 }
 
+// A view's statements pointed at: the one under the mouse or at the focus
+// in `element` is the store's statement at hand (a node id in the model
+// that `modelOf()` gives, the view's own), until the mouse leaves.
+export function pointsAtStatements(element, store, modelOf) {
+    for (const type of ['mouseover', 'focusin']) {
+        element.addEventListener(type, (event) => {
+            const id = nodeIdAt(event);
+            const model = modelOf();
+            if (id !== null && model !== null)
+                store.dispatch('pointedAt', { model, id });
+        });
+    }
+    element.addEventListener('mouseleave', () => store.dispatch('pointedAway'));
+}
+
 // The arrow keys move the focus along a listing's entries (Home and End to
 // its ends), the entry focused being the listing's one stop for Tab.
 const ENTRY_STEPS = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1, Home: -Infinity, End: Infinity };

@@ -5,7 +5,7 @@
 // its own naming its node; a listing is one stop for Tab, the arrow keys
 // move along it. This view alone writes #report, #report-note and
 // #download.
-import { createMarks, moveAlongListings, nodeIdAt } from './linked.js';
+import { createMarks, moveAlongListings, pointsAtStatements } from './linked.js';
 import { answersHidden, linkedIdIn, linkedParts } from '../store/derive.js';
 import { sizeText } from '../run/sizes.js';
 import { afterPaint } from './dom.js';
@@ -146,12 +146,5 @@ export function createReportView({ report, note, download, hiddenNote }, store) 
     store.subscribe(linkedParts, (parts, state) => marks.mark(linkedIdIn(state, shown)));
     // the entry under the mouse or at the focus marks its statement in
     // every view
-    for (const type of ['mouseover', 'focusin']) {
-        report.addEventListener(type, (event) => {
-            const id = nodeIdAt(event);
-            if (id !== null && shown !== null)
-                store.dispatch('pointedAt', { model: shown, id });
-        });
-    }
-    report.addEventListener('mouseleave', () => store.dispatch('pointedAway'));
+    pointsAtStatements(report, store, () => shown);
 }

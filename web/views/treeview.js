@@ -9,7 +9,7 @@
 // #tree.
 import { drawTree } from './tree.js';
 import { knownWidth, noteElement, pointedByTour, setStale, svgElement, afterPaint } from './dom.js';
-import { createMarks, createTermMarks, nodeIdAt } from './linked.js';
+import { createMarks, createTermMarks, nodeIdAt, pointsAtStatements } from './linked.js';
 import { walkStates } from '../run/walk.js';
 import { keptStale, linkedIdIn, linkedParts, walkOrderOf } from '../store/derive.js';
 
@@ -142,14 +142,7 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
             requestAnimationFrame(() => drawn && draw(drawn));
     }).observe(panel);
     // the statement under the mouse or at the focus, marked in every view
-    for (const type of ['mouseover', 'focusin']) {
-        panel.addEventListener(type, (event) => {
-            const id = nodeIdAt(event);
-            if (id !== null)
-                store.dispatch('pointedAt', { model: drawn, id });
-        });
-    }
-    panel.addEventListener('mouseleave', () => store.dispatch('pointedAway'));
+    pointsAtStatements(panel, store, () => drawn);
     // In predict mode a click on any node, or Enter on one, guesses it as
     // the walk's next entry, and the arrow keys move along the tree's
     // nodes in inorder (left and right) and to a node's parent and its

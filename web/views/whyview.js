@@ -7,7 +7,7 @@
 // Hidden while an exercise asks for the cost. A row under the mouse or at
 // the focus marks its operation in every view, a heading its term's
 // operations. This view alone writes #why.
-import { createMarks, createTermMarks, nodeIdAt, termAt } from './linked.js';
+import { createMarks, createTermMarks, pointsAtStatements, termAt } from './linked.js';
 import { afterPaint, pointedByTour, setStale } from './dom.js';
 import { polynomialText, powerName } from '../run/report.js';
 import { answersHidden, keptStale, linkedIdIn, linkedParts } from '../store/derive.js';
@@ -144,18 +144,9 @@ export function createWhyView(section, store) {
     });
     store.subscribe(linkedParts, (parts, state) => marks.mark(linkedIdIn(state, drawn)));
     store.subscribe((state) => state.term, (power) => termMarks.mark(power === null ? null : String(power)));
-    for (const type of ['mouseover', 'focusin']) {
-        body.addEventListener(type, (event) => {
-            if (drawn === null)
-                return;
-            const id = nodeIdAt(event);
-            if (id !== null)
-                store.dispatch('pointedAt', { model: drawn, id });
-            store.dispatch('termLit', { power: termAt(event) });
-        });
-    }
-    body.addEventListener('mouseleave', () => {
-        store.dispatch('pointedAway');
-        store.dispatch('termLit', { power: null });
-    });
+    // a row marks its operation, a heading its term's operations
+    pointsAtStatements(body, store, () => drawn);
+    for (const type of ['mouseover', 'focusin'])
+        body.addEventListener(type, (event) => drawn && store.dispatch('termLit', { power: termAt(event) }));
+    body.addEventListener('mouseleave', () => store.dispatch('termLit', { power: null }));
 }
