@@ -130,7 +130,9 @@ function underline(page, selector) {
 }
 
 // The bytes behind the download link, read as the browser would save them.
+// The download is linked once the report is painted: it is read when shown.
 async function linkedBytes(page) {
+    await page.waitForSelector('#download:not([hidden])');
     const base64 = await page.evaluate(async () => {
         const bytes = new Uint8Array(await (await fetch(document.getElementById('download').href)).arrayBuffer());
         let text = '';
