@@ -100,15 +100,18 @@ class CostSpacer extends GutterMarker {
 const hoverCost = StateEffect.define();
 
 // {of, markers, byFrom: Map from -> item, byLine: Map line start -> its
-// items, widest: the items of the line with the most to show, stale,
-// hover: the item under the mouse, ran}. A batch adds to the maps of the
+// items, widest: the items of the line with the most to show, spacer: the
+// items the gutter's width is kept for, stale, hover: the item under the
+// mouse, ran}. While a run's costs come, the gutter keeps the width of the
+// costs before them, so that the text does not move sideways batch by
+// batch; once they are all in, it takes their own. A batch adds to the maps of the
 // value before it, which is never read again: a run's costs fill one pair
 // of maps, so that a batch costs no more than its own items.
-const emptyCosts = (ran, of = null) => ({ of, markers: RangeSet.empty, byFrom: new Map(), byLine: new Map(), widest: [], stale: false, hover: null, ran });
+const emptyCosts = (ran, of = null, spacer = []) => ({ of, markers: RangeSet.empty, byFrom: new Map(), byLine: new Map(), widest: [], spacer, stale: false, hover: null, ran });
 const lineWidth = (items) => items.reduce((sum, item) => sum + shownCost(item).length + 2, 0);
 const markerOf = (item, line, ran) => new CostMarker(item, item.from - line.from, ran?.get(item.from)).range(line.from);
 
-function addedCosts(value, items, doc) {
+function addedCosts(value, items, doc, whole) {
     const { byFrom, byLine, ran } = value;
     const markers = [];
     let widest = value.widest;
@@ -123,7 +126,8 @@ function addedCosts(value, items, doc) {
         if (lineWidth(onLine) > lineWidth(widest))
             widest = onLine;
     }
-    return { ...value, markers: value.markers.update({ add: markers, sort: true }), widest };
+    const spacer = whole || lineWidth(widest) >= lineWidth(value.spacer) ? widest : value.spacer;
+    return { ...value, markers: value.markers.update({ add: markers, sort: true }), widest, spacer };
 }
 
 // The markers again, with what the run at a small n has done; stale
@@ -152,7 +156,8 @@ function followPage(value, transaction) {
         if (page.costs === null)
             value = emptyCosts(value.ran);
         else if (page.costs !== COSTS_COMING)
-            value = addedCosts(page.costs.of === value.of && !value.stale ? value : emptyCosts(value.ran, page.costs.of), coloured(page.costs.batch, page.colours), doc);
+            value = addedCosts(page.costs.of === value.of && !value.stale ? value : emptyCosts(value.ran, page.costs.of, value.spacer),
+                coloured(page.costs.batch, page.colours), doc, page.costs.count >= page.statements.length);
     }
     if (page.ran !== before.ran)
         value = ranCosts(value, page.ran, doc);
@@ -221,8 +226,8 @@ export const costGutter = [
         markers: (view) => view.state.field(costs).markers,
         initialSpacer: () => new CostSpacer([]),
         updateSpacer: (spacer, update) => {
-            const { widest } = update.state.field(costs);
-            return widest === spacer.items ? spacer : new CostSpacer(widest);
+            const { spacer: items } = update.state.field(costs);
+            return items === spacer.items ? spacer : new CostSpacer(items);
         },
         domEventHandlers: {
             mouseover: (view, line, event) => hover(view, markerItem(view, event)),

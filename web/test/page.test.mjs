@@ -823,6 +823,39 @@ eachEngine((engine, pageTest, browserOf) => {
             await page.waitFor(() => document.querySelector('.lc-cost-tip') === null);
         });
 
+        pageTest('the gutter keeps its width while a run\'s costs come, so that the text does not move sideways; once they are in, it takes theirs', async (page) => {
+            // the widest line far below the lines in view, whose costs come first
+            const wide = 'LOOP n OP 1 OP 2 OP 3 END\n';
+            const text = `BEGIN\n${'OP 1\n'.repeat(300)}${wide}END\n`;
+            await typeProgram(page, text);
+            await costMarkers(page);
+            const width = () => page.evaluate(() => document.querySelector('#program .lc-cost-gutter').offsetWidth);
+            const before = await width();
+            // every width the gutter takes while the next run's costs come
+            await page.evaluate(() => {
+                const gutter = document.querySelector('#program .lc-cost-gutter');
+                window.gutterWidths = [];
+                window.gutterWatch = new MutationObserver(() => window.gutterWidths.push(gutter.offsetWidth));
+                window.gutterWatch.observe(gutter, { childList: true, subtree: true, characterData: true, attributes: true });
+            });
+            await page.evaluate(() => performance.clearMarks('costs-shown'));
+            await placeCursor(page, text.indexOf('OP 1') + 'OP 1'.length);
+            await runAndWait(page, () => page.press('Backspace', '7'));
+            await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
+            const widths = await page.evaluate(() => {
+                window.gutterWatch.disconnect();
+                return window.gutterWidths;
+            });
+            assert.ok(widths.length > 0, 'the gutter was drawn again');
+            assert.deepEqual(widths.filter((w) => w !== before), [], `the gutter stays ${before} px wide`);
+            // the widest line gone: the gutter narrows to the costs that are left
+            await page.evaluate(() => performance.clearMarks('costs-shown'));
+            await typeProgram(page, text.replace(wide, ''));
+            await page.waitFor(() => performance.getEntriesByName('costs-shown').length > 0);
+            const after = await width();
+            assert.ok(after < before, `the gutter narrowed from ${before} px, to ${after} px`);
+        });
+
         pageTest('the sum by operation: one row an operation, its figure the command\'s on what it adds, under its printed term', async (page) => {
             for (const p of [...examples, ...generated.filter((q) => isTypable(q.bytes))]) {
                 await page.evaluate(() => performance.clearMarks('costs-shown'));
