@@ -12,13 +12,28 @@ import { answersHidden, editorModel } from '../store/derive.js';
 // its share of the statements in view first.
 const COST_WORKERS = Math.max(1, Math.min(2, globalThis.navigator?.hardwareConcurrency ?? 2));
 
+// The batches after the first (the lines in view) go to the store together,
+// at most one lot this often, so that a large program's costs, coming in
+// hundreds of batches, take a few of the page's tasks and frames, not one
+// each, while keys are typed.
+const GATHER_MS = 50;
+
 export function createCostView(line, store, makeWorker, { visibleRanges }) {
     const workers = [];
     let asked = 0;        // the id of the statements last sent
     let costed = null;    // the model whose statements those are
     let left = 0;         // the workers whose last batch is still to come
     let firstLeft = 0;    // the workers whose first batch is still to come
+    let gathered = [];    // the items of batches still to go to the store
+    let gathering = 0;    // the timer that sends them
 
+    const send = () => {
+        clearTimeout(gathering);
+        gathering = 0;
+        if (gathered.length > 0)
+            store.dispatch('costsArrived', { model: costed, items: gathered });
+        gathered = [];
+    };
     const answer = ({ id, items, times, first, done }) => {
         if (id !== asked)
             return;
@@ -26,7 +41,11 @@ export function createCostView(line, store, makeWorker, { visibleRanges }) {
         const now = performance.now();
         for (const ms of times)
             performance.measure('sub-program-run', { start: now - ms, duration: ms });
-        store.dispatch('costsArrived', { model: costed, items });
+        gathered.push(...items);
+        if (first || (done && left === 1))
+            send();
+        else if (gathering === 0)
+            gathering = setTimeout(send, GATHER_MS);
         if (first && --firstLeft === 0)
             performance.mark('costs-visible');
         if (done && --left === 0)
@@ -35,6 +54,9 @@ export function createCostView(line, store, makeWorker, { visibleRanges }) {
     const drop = () => {
         asked++;
         costed = null;
+        clearTimeout(gathering);
+        gathering = 0;
+        gathered = [];
         for (const worker of workers)
             worker?.postMessage({ type: 'drop' });
     };
