@@ -5,7 +5,8 @@
 //   from the painted report to the costs in the gutter, of the lines in
 //   view and of every statement;
 // - a one-statement run's instance in the worker, to its result;
-// - typing into a 100 KB program: from a key to the next painted frame,
+// - typing into a 100 KB program (a letter, then Backspace): from a key to
+//   the next painted frame,
 //   with keys close together (no run between them) and 400 ms apart (a run
 //   between each two), beside a bare CodeMirror page built from the same
 //   packages (bare.js) and typed into in the same run; the long tasks
@@ -104,7 +105,10 @@ async function measure(page, name, count) {
 }
 
 // From a key's keydown to the frame painted after it, for each of `keys`
-// keys typed at the end of the editor's text, `gap` ms apart.
+// keys typed at the end of the editor's text, `gap` ms apart: a letter and
+// Backspace in turn, as a slip is typed and taken back, so that the line
+// never outgrows the editor's width (scrolling sideways to the cursor is
+// the editor's own work, which a narrower editor meets sooner).
 async function keyFrames(tab, keys, gap) {
     await tab.focus('#program .cm-content');
     await tab.press('Control+End');
@@ -117,7 +121,7 @@ async function keyFrames(tab, keys, gap) {
         }, { capture: true });
     });
     for (let i = 0; i < keys; i++) {
-        await tab.press('x');
+        await tab.press(i % 2 === 0 ? 'x' : 'Backspace');
         await sleep(gap);
     }
     return tab.evaluate(() => window.benchKeys);
