@@ -3,7 +3,7 @@
 // Stmtlist, a loop's body hanging below the loop), or as the binary tree
 // that the walks see (left child down-left, right child down-right). The
 // drawing is fitted to its panel, and panned and zoomed there.
-import { noteElement, svgElement } from './dom.js';
+import { knownSize, noteElement, svgElement } from './dom.js';
 
 const CHAR_WIDTH = 7.8;  // the drawing's monospace font at 13 px
 const FONT_PX = 13;
@@ -315,7 +315,7 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
     const show = () => drawing.setAttribute('transform', `translate(${view.x},${view.y}) scale(${view.scale})`);
     // the panel's size now (the drawing fills the panel's width)
     const panel = () => {
-        const { width: w, height: h } = svg.getBoundingClientRect();
+        const { width: w, height: h } = knownSize(svg);
         return { w: w || panelWidth, h: h || panelHeight };
     };
     const fit = () => {
