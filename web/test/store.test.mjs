@@ -2,8 +2,9 @@
 // that each action leaves, with models of the native command's runs. What
 // is checked is what a learner sees of it: late answers dropped once their
 // run or step is gone, the walk's score a listing's own, the exercises'
-// verdicts, the status line's standing note.
-import { describe, test } from 'node:test';
+// verdicts, the status line's standing note, and the costs that the cost
+// view hands on from its workers.
+import { describe, mock, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createStore } from '../store/store.js';
 import { actions, initialState } from '../store/actions.js';
@@ -13,6 +14,7 @@ import { ordinal } from '../run/exec.js';
 import { pairedLoop, statementAtPosition } from '../editor/statements.js';
 import { nativeCost } from './programs.mjs';
 import { modelOf } from './models.mjs';
+import { createCostView } from '../views/costview.js';
 
 const NESTED = 'BEGIN\n  LOOP n\n    LOOP n\n      OP 1\n    END\n    OP 4\n  END\n  LOOP 3\n    OP 2\n  END\nEND\n';
 
@@ -133,6 +135,66 @@ describe('late parts of a run', () => {
         const table = [[1n, '1st'], [2n, '2nd'], [3n, '3rd'], [4n, '4th'], [11n, '11th'], [12n, '12th'], [13n, '13th'], [21n, '21st'], [22n, '22nd'], [111n, '111th'], [113n, '113th'], [123n, '123rd']];
         for (const [k, said] of table)
             assert.equal(ordinal(k), said);
+    });
+});
+
+describe('the cost view', () => {
+    // The cost view over the store, its workers the test's: what each was
+    // sent, and a way to answer as a worker does.
+    function costView(store) {
+        const workers = [];
+        createCostView({ textContent: '' }, store, (answer) => {
+            const worker = { sent: [], answer, postMessage: (message) => worker.sent.push(message) };
+            workers.push(worker);
+            return worker;
+        }, { visibleRanges: () => [[0, 10]] });
+        return workers;
+    }
+    const costed = (store) => store.state.costs?.count ?? 0;
+
+    test('the lines in view go to the store at once, the other batches a lot at a time, and a dropped run\'s never', () => {
+        mock.timers.enable({ apis: ['setTimeout'] });
+        try {
+            const { store, model } = shown(NESTED);
+            const workers = costView(store);
+            assert.equal(workers.length, 2);
+            const [a, b, c] = opCosts(model);
+            const answer = (k, items, first, done) => {
+                const { id } = workers[k].sent.at(-1);
+                workers[k].answer({ id, items, times: [], first, done });
+            };
+            answer(0, [a], true, false);
+            assert.equal(costed(store), 1, 'the first batch at once');
+            answer(1, [], true, false);
+            answer(0, [b], false, false);
+            assert.equal(costed(store), 1, 'a later batch gathered');
+            mock.timers.tick(49);
+            assert.equal(costed(store), 1, 'still gathered');
+            mock.timers.tick(1);
+            assert.equal(costed(store), 2, 'then sent');
+            answer(0, [], false, true);
+            answer(1, [c], false, true);
+            assert.equal(costed(store), 3, 'the last batch at once');
+
+            // a batch gathered when the text changes is not sent
+            const again = shown(NESTED);
+            const others = costView(again.store);
+            const [x, y] = opCosts(again.model);
+            const reply = (k, items, first, done) => others[k].answer({ id: others[k].sent.at(-1).id, items, times: [], first, done });
+            reply(0, [x], true, false);
+            reply(1, [], true, false);
+            reply(1, [y], false, false);
+            again.store.dispatch('edited');
+            const { model: next } = modelOf(NESTED, again.store.state.version);
+            again.store.dispatch('runShown', { model: next });
+            mock.timers.tick(50);
+            assert.equal(again.store.state.costs, null, 'nothing of the run before');
+            assert.equal(others[0].sent.at(-1).type, 'statements', 'the new run\'s statements asked for');
+            reply(0, opCosts(next).slice(0, 1), true, false);
+            assert.deepEqual([...again.store.state.costs.byFrom.keys()], [x.from], 'the new run\'s first batch alone');
+        } finally {
+            mock.timers.reset();
+        }
     });
 });
 
