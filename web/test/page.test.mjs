@@ -1164,14 +1164,19 @@ eachEngine((engine, pageTest, browserOf) => {
                 assert.match(await page.text(`#${id}`), /showing the last program that parsed/, id);
             }
             assert.equal((await page.text('#tree')).replace(/^Stale: [^.]*\./, ''), tree, 'the tree kept');
-            assert.ok(await page.evaluate(() => document.querySelector('#program [data-costs-stale] .lc-cost') !== null), 'the costs kept, stale');
+            const costsFaded = () => page.evaluate(() => document.querySelector('#program .lc-cost') !== null
+                && Number(getComputedStyle(document.querySelector('#program .lc-cost-gutter')).opacity) < 1);
+            assert.ok(await costsFaded(), 'the costs kept, faded');
             assert.ok(await page.evaluate(() => document.querySelector('#program .cm-lintRange-error, #program .cm-lintPoint-error') !== null), 'the diagnostic marked');
             assert.deepEqual(await place(), before, 'nothing moved');
             // closed: the views show the new program
+            await page.evaluate(() => performance.clearMarks('costs-shown'));
             await runAndWait(page, () => page.type('END '));
             assert.equal(await page.text('#report'), native((await programText(page))).stdout.toString());
             for (const id of ['tree', 'walk', 'plot'])
                 assert.equal(await page.attribute(`#${id}`, 'data-stale'), null, id);
+            await costMarkers(page);
+            assert.equal(await costsFaded(), false, 'the new costs, not faded');
         });
 
         pageTest('the costs\' runs are the text shown\'s: a file\'s report stops those of the editor', async (page) => {
