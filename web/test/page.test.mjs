@@ -1147,6 +1147,23 @@ eachEngine((engine, pageTest, browserOf) => {
             }
         });
 
+        pageTest('a program exercise opened from the keyboard keeps the focus on its button, which says it is open', async (page) => {
+            const exercise = EXERCISES.find((e) => e.kind === 'program');
+            await page.focus(`[data-exercise="${exercise.id}"]`);
+            await runAndWait(page, () => page.press('Enter'));
+            const focused = () => page.evaluate(() => {
+                const e = document.activeElement;
+                return { id: e.dataset.exercise ?? e.id ?? e.tagName, current: e.getAttribute('aria-current') };
+            });
+            assert.deepEqual(await focused(), { id: exercise.id, current: 'true' });
+            // solved: the same button, its standing said
+            await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), exercise.solution));
+            await page.focus(`[data-exercise="${exercise.id}"]`);
+            assert.match(await page.text(`[data-exercise="${exercise.id}"]`), /\(solved\)$/);
+            await page.press('Tab', 'Shift+Tab');
+            assert.deepEqual(await focused(), { id: exercise.id, current: 'true' }, 'the same button, a Tab away and back');
+        });
+
         pageTest('while the text does not parse, the views keep the last program that parsed, and nothing moves', async (page) => {
             const nested = example('nested.loop');
             await typeProgram(page, nested.text);

@@ -40,32 +40,44 @@ const stateText = ({ solved, seen, tries }) => (solved ? 'solved' : seen ? 'answ
 export function createExerciseView(elements, store, exercises) {
     const { list, panel, question, answerRow, answer, check, hint, more, reveal, close, share, restore } = elements;
     store.dispatch('progressLoaded', { progress: loadProgress() });
-    let listed = false;
+    let buttons = null;   // the list's buttons, by exercise, once drawn
     let refused = false;
 
-    const drawList = (state) => {
-        listed = true;
-        list.replaceChildren(...exercises.map((def) => {
-            const item = document.createElement('li');
+    // The list is made once; then each button's standing is kept up to
+    // date in place, so that the one focused stays focused.
+    const makeList = () => {
+        buttons = new Map(exercises.map((def) => {
             const button = document.createElement('button');
             button.type = 'button';
-            const progress = progressOf(state, def);
             button.dataset.exercise = def.id;
             button.dataset.kind = def.kind;
-            button.dataset.solved = String(progress.solved);
             if (def.kind === 'program')
                 button.dataset.target = def.target;
-            if (state.exercise?.def === def)
-                button.setAttribute('aria-current', 'true');
             button.textContent = def.kind === 'cost' ? `What does it cost? ${def.title}` : `Write a program that costs ${def.title}`;
             const said = document.createElement('span');
             said.className = 'exercise-state';
-            said.textContent = ` (${stateText(progress)})`;
             button.append(said);
             button.addEventListener('click', () => open(def));
+            return [def, button];
+        }));
+        list.replaceChildren(...[...buttons.values()].map((button) => {
+            const item = document.createElement('li');
             item.append(button);
             return item;
         }));
+    };
+    const drawList = (state) => {
+        if (buttons === null)
+            makeList();
+        for (const [def, button] of buttons) {
+            const progress = progressOf(state, def);
+            button.dataset.solved = String(progress.solved);
+            if (state.exercise?.def === def)
+                button.setAttribute('aria-current', 'true');
+            else
+                button.removeAttribute('aria-current');
+            button.lastChild.textContent = ` (${stateText(progress)})`;
+        }
     };
     const open = (def) => {
         store.dispatch('exerciseOpened', { def });
@@ -161,7 +173,7 @@ export function createExerciseView(elements, store, exercises) {
     store.subscribe((state) => (state.exercise === null ? [null] : [state.exercise, state.run, state.version, state.progress, state.costs]), (parts, state) => render(state));
     // the list, below the fold, is first drawn with the first run
     store.subscribe((state) => [state.progress, state.exercise?.def, state.run !== null], (parts, state) => {
-        if (listed || state.run !== null)
+        if (buttons !== null || state.run !== null)
             drawList(state);
     });
     // the marks of the hint shown: the operations of the power it points at
