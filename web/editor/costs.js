@@ -104,9 +104,9 @@ const hoverCost = StateEffect.define();
 // items the gutter's width is kept for, stale, hover: the item under the
 // mouse, ran}. While a run's costs come, the gutter keeps the width of the
 // costs before them, so that the text does not move sideways batch by
-// batch; once they are all in, it takes their own. A batch adds to the maps of the
-// value before it, which is never read again: a run's costs fill one pair
-// of maps, so that a batch costs no more than its own items.
+// batch; once they are all in, it takes their own. A batch adds to the
+// maps of the value before it, which is never read again: a run's costs
+// fill one pair of maps, so that a batch costs no more than its own items.
 const emptyCosts = (ran, of = null, spacer = []) => ({ of, markers: RangeSet.empty, byFrom: new Map(), byLine: new Map(), widest: [], spacer, stale: false, hover: null, ran });
 const lineWidth = (items) => items.reduce((sum, item) => sum + shownCost(item).length + 2, 0);
 const markerOf = (item, line, ran) => new CostMarker(item, item.from - line.from, ran?.get(item.from)).range(line.from);

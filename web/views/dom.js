@@ -22,31 +22,21 @@ export function noteElement(text) {
     return note;
 }
 
-// An element's size ({width, height}), kept up to date by a
-// ResizeObserver, so that drawing into it, or moving what it shows, does
-// not make the browser lay the page out at once to tell it.
-const sizes = new WeakMap();
+// An element's width, kept up to date by a ResizeObserver, so that drawing
+// into it does not make the browser lay the page out at once to tell it.
+const widths = new WeakMap();
 const resizes = new ResizeObserver((entries) => {
     for (const entry of entries)
-        sizes.set(entry.target, { width: entry.contentRect.width, height: entry.contentRect.height });
+        widths.set(entry.target, entry.contentRect.width);
 });
 
-function watched(element, first) {
-    if (!sizes.has(element)) {
-        sizes.set(element, first(element));
+export function knownWidth(element) {
+    if (!widths.has(element)) {
+        widths.set(element, element.clientWidth);
         resizes.observe(element);
     }
-    return sizes.get(element);
+    return widths.get(element);
 }
-
-export const knownWidth = (element) => watched(element, (e) => ({ width: e.clientWidth, height: e.clientHeight })).width;
-
-// The size of an element with no border or padding (a drawing's svg),
-// whose box is its content.
-export const knownSize = (element) => watched(element, (e) => {
-    const { width, height } = e.getBoundingClientRect();
-    return { width, height };
-});
 
 // A view that keeps the last program that parsed while the text does not
 // parse: data-stale on its element and a note over it, which takes no

@@ -3,7 +3,7 @@
 // Stmtlist, a loop's body hanging below the loop), or as the binary tree
 // that the walks see (left child down-left, right child down-right). The
 // drawing is fitted to its panel, and panned and zoomed there.
-import { knownSize, noteElement, svgElement } from './dom.js';
+import { knownWidth, noteElement, svgElement } from './dom.js';
 
 const CHAR_WIDTH = 7.8;  // the drawing's monospace font at 13 px
 const FONT_PX = 13;
@@ -313,11 +313,9 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
 
     const view = { scale: opensAt, x: 0, y: 0 };
     const show = () => drawing.setAttribute('transform', `translate(${view.x},${view.y}) scale(${view.scale})`);
-    // the panel's size now (the drawing fills the panel's width)
-    const panel = () => {
-        const { width: w, height: h } = knownSize(svg);
-        return { w: w || panelWidth, h: h || panelHeight };
-    };
+    // the panel's size now: the drawing fills the panel's width (known
+    // without a layout), at the height it was drawn
+    const panel = () => ({ w: knownWidth(container) || panelWidth, h: panelHeight });
     const fit = () => {
         const { w, h } = panel();
         view.scale = clampScale(Math.min(1, w / width, h / height));
