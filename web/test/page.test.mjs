@@ -1181,9 +1181,10 @@ eachEngine((engine, pageTest, browserOf) => {
                 assert.match(await page.text(`#${id}`), /showing the last program that parsed/, id);
             }
             assert.equal((await page.text('#tree')).replace(/^Stale: [^.]*\./, ''), tree, 'the tree kept');
-            const costsFaded = () => page.evaluate(() => document.querySelector('#program .lc-cost') !== null
-                && Number(getComputedStyle(document.querySelector('#program .lc-cost-gutter')).opacity) < 1);
-            assert.ok(await costsFaded(), 'the costs kept, faded');
+            const costsStruck = () => page.evaluate(() => [...document.querySelectorAll('#program .lc-cost')]
+                .some((marker) => getComputedStyle(marker).textDecorationLine.includes('line-through')));
+            assert.ok(await costsStruck(), 'the costs kept, struck through');
+            assert.deepEqual(await seriousProblems(page), [], 'the stale costs still readable');
             assert.ok(await page.evaluate(() => document.querySelector('#program .cm-lintRange-error, #program .cm-lintPoint-error') !== null), 'the diagnostic marked');
             assert.deepEqual(await place(), before, 'nothing moved');
             // closed: the views show the new program
@@ -1193,7 +1194,7 @@ eachEngine((engine, pageTest, browserOf) => {
             for (const id of ['tree', 'walk', 'plot'])
                 assert.equal(await page.attribute(`#${id}`, 'data-stale'), null, id);
             await costMarkers(page);
-            assert.equal(await costsFaded(), false, 'the new costs, not faded');
+            assert.equal(await costsStruck(), false, 'the new costs, not struck through');
         });
 
         pageTest('the costs\' runs are the text shown\'s: a file\'s report stops those of the editor', async (page) => {
