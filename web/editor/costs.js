@@ -8,9 +8,10 @@
 // (data-iteration) follow. The costs come in batches through the page's
 // field ({of, batch, count}; 'coming' while the run's are still to come,
 // null for a run without them); an edit keeps them, moved with the text
-// and marked stale, until the next run's replace them.
+// and stale, until the next run's replace them; those still stale a while
+// after the edit are greyed and struck through.
 import { RangeSet, StateEffect, StateField } from '@codemirror/state';
-import { EditorView, GutterMarker, gutter, keymap, showTooltip } from '@codemirror/view';
+import { EditorView, GutterMarker, ViewPlugin, gutter, keymap, showTooltip } from '@codemirror/view';
 import { pageField } from './page-field.js';
 import { COSTS_COMING } from './statements.js';
 
@@ -98,16 +99,23 @@ class CostSpacer extends GutterMarker {
 }
 
 const hoverCost = StateEffect.define();
+const staleShown = StateEffect.define();
+
+// Costs stale this long after an edit are shown so: a pause in typing
+// brings the next run's costs sooner, and the gutter does not flicker at
+// every key.
+const STALE_SHOWN_AFTER_MS = 500;
 
 // {of, markers, byFrom: Map from -> item, byLine: Map line start -> its
 // items, widest: the items of the line with the most to show, spacer: the
-// items the gutter's width is kept for, stale, hover: the item under the
-// mouse, ran}. While a run's costs come, the gutter keeps the width of the
+// items the gutter's width is kept for, stale, staleShown: whether stale
+// has lasted long enough to be shown, hover: the item under the mouse,
+// ran}. While a run's costs come, the gutter keeps the width of the
 // costs before them, so that the text does not move sideways batch by
 // batch; once they are all in, it takes their own. A batch adds to the
 // maps of the value before it, which is never read again: a run's costs
 // fill one pair of maps, so that a batch costs no more than its own items.
-const emptyCosts = (ran, of = null, spacer = []) => ({ of, markers: RangeSet.empty, byFrom: new Map(), byLine: new Map(), widest: [], spacer, stale: false, hover: null, ran });
+const emptyCosts = (ran, of = null, spacer = []) => ({ of, markers: RangeSet.empty, byFrom: new Map(), byLine: new Map(), widest: [], spacer, stale: false, staleShown: false, hover: null, ran });
 const lineWidth = (items) => items.reduce((sum, item) => sum + shownCost(item).length + 2, 0);
 const markerOf = (item, line, ran) => new CostMarker(item, item.from - line.from, ran?.get(item.from)).range(line.from);
 
@@ -170,6 +178,8 @@ const costs = StateField.define({
         for (const effect of transaction.effects) {
             if (effect.is(hoverCost))
                 value = { ...value, hover: effect.value };
+            if (effect.is(staleShown) && value.stale)
+                value = { ...value, staleShown: true };
         }
         value = followPage(value, transaction);
         // (a stale marker is only shown: its item is looked up no more)
@@ -202,7 +212,7 @@ const costs = StateField.define({
             };
         }),
         EditorView.editorAttributes.compute([field, pageField], (state) => ({
-            ...(state.field(field).stale ? { 'data-costs-stale': '' } : {}),
+            ...(state.field(field).staleShown ? { 'data-costs-stale': '' } : {}),
             ...(state.field(pageField).hidden ? { 'data-answers-hidden': '' } : {}),
         })),
     ],
@@ -219,8 +229,30 @@ const hover = (view, item) => {
     return false;
 };
 
+// The timer that shows the costs stale, from their first stale update
+// until they are shown so or replaced.
+const staleTimer = ViewPlugin.define((view) => {
+    let timer = 0;
+    return {
+        update({ state }) {
+            const { stale, staleShown: shown } = state.field(costs);
+            if (stale && !shown && timer === 0) {
+                timer = setTimeout(() => {
+                    timer = 0;
+                    view.dispatch({ effects: staleShown.of(null) });
+                }, STALE_SHOWN_AFTER_MS);
+            } else if (!stale && timer !== 0) {
+                clearTimeout(timer);
+                timer = 0;
+            }
+        },
+        destroy: () => clearTimeout(timer),
+    };
+});
+
 export const costGutter = [
     costs,
+    staleTimer,
     gutter({
         class: 'lc-cost-gutter',
         markers: (view) => view.state.field(costs).markers,

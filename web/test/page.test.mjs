@@ -1174,6 +1174,16 @@ eachEngine((engine, pageTest, browserOf) => {
             // a loop that is not closed yet, typed in the middle
             const at = nested.text.indexOf('OP 4');
             await placeCursor(page, at);
+            // when the costs are first shown stale, after the first key
+            await page.evaluate(() => {
+                window.staleAfter = { key: null, shown: null };
+                document.addEventListener('keydown', (event) => { window.staleAfter.key ??= event.timeStamp; }, { capture: true });
+                const editor = document.querySelector('#program .cm-editor');
+                new MutationObserver(() => {
+                    if (editor.hasAttribute('data-costs-stale'))
+                        window.staleAfter.shown ??= performance.now();
+                }).observe(editor, { attributes: true, attributeFilter: ['data-costs-stale'] });
+            });
             await runAndWait(page, () => page.type('LOOP 2 OP 1 '));
             assert.match(await page.text('#report'), /^Syntax error/);
             for (const id of ['tree', 'walk', 'plot']) {
@@ -1183,7 +1193,10 @@ eachEngine((engine, pageTest, browserOf) => {
             assert.equal((await page.text('#tree')).replace(/^Stale: [^.]*\./, ''), tree, 'the tree kept');
             const costsStruck = () => page.evaluate(() => [...document.querySelectorAll('#program .lc-cost')]
                 .some((marker) => getComputedStyle(marker).textDecorationLine.includes('line-through')));
+            await page.waitFor(() => document.querySelector('#program .cm-editor').hasAttribute('data-costs-stale'), null, 5000);
             assert.ok(await costsStruck(), 'the costs kept, struck through');
+            const { key, shown } = await page.evaluate(() => window.staleAfter);
+            assert.ok(shown - key >= 490, `struck through ${shown - key} ms after the first key, not at once`);
             assert.deepEqual(await seriousProblems(page), [], 'the stale costs still readable');
             assert.ok(await page.evaluate(() => document.querySelector('#program .cm-lintRange-error, #program .cm-lintPoint-error') !== null), 'the diagnostic marked');
             assert.deepEqual(await place(), before, 'nothing moved');

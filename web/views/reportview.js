@@ -12,9 +12,12 @@ import { afterPaint } from './dom.js';
 import { labelMeaning } from '../run/explain.js';
 import { pointedByTour } from './dom.js';
 
-// A large report's listings go in blocks of this many lines, which the
-// browser lays out and paints only when they are scrolled near.
-const REPORT_BLOCK_LINES = 64;
+// A large report's listings go in blocks, which the browser lays out and
+// paints only when they are scrolled near: the first of this many lines,
+// each next twice its last up to the most, so that a long report is a few
+// dozen blocks for the browser to watch, not hundreds.
+const REPORT_FIRST_BLOCK_LINES = 64;
+const REPORT_BLOCK_MOST_LINES = 1024;
 
 function span(className, text) {
     const element = document.createElement('span');
@@ -26,10 +29,11 @@ function span(className, text) {
 function reportBlocks(text) {
     const blocks = [];
     let at = 0;
+    let size = REPORT_FIRST_BLOCK_LINES;
     while (at < text.length) {
         let end = at;
         let lines = 0;
-        while (lines < REPORT_BLOCK_LINES && end < text.length) {
+        while (lines < size && end < text.length) {
             const next = text.indexOf('\n', end);
             end = next < 0 ? text.length : next + 1;
             lines++;
@@ -38,6 +42,7 @@ function reportBlocks(text) {
         block.style.setProperty('--lines', String(lines));
         blocks.push(block);
         at = end;
+        size = Math.min(size * 2, REPORT_BLOCK_MOST_LINES);
     }
     return blocks;
 }

@@ -75,7 +75,9 @@ export function createTourView(elements, store, exercises) {
     // it has gone.
     const renderLesson = (state) => {
         const id = state.tour.open;
-        lesson.hidden = id === null;
+        // (each key asks: an element that stays as it is is not written)
+        if (lesson.hidden !== (id === null))
+            lesson.hidden = id === null;
         if (id === null)
             return;
         const at = LESSONS.findIndex((l) => l.id === id);
