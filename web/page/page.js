@@ -13,6 +13,7 @@ import { EXERCISES } from '../run/exercises.js';
 import { sizeText } from '../run/sizes.js';
 import { analyserWorker, createRunner } from '../workers/runner.js';
 import { fromBase64 } from '../workers/bytes.js';
+import { afterPaint } from '../views/dom.js';
 import { createStatus } from '../views/status.js';
 import { createReportView } from '../views/reportview.js';
 import { createTreeView } from '../views/treeview.js';
@@ -96,10 +97,11 @@ store.subscribe((state) => state.version, (version, state, before) => {
     debounce = setTimeout(runEditor, DEBOUNCE_MS);
 });
 // a text put in whole (an example, a file, a link's, an exercise's) runs
-// at once, once the store has taken its edit
+// without waiting for a pause, once the frame that shows the click or key
+// that put it there is painted
 store.subscribe((state) => state.load, (load) => {
     if (load !== null)
-        queueMicrotask(runEditor);
+        afterPaint(runEditor);
 });
 function cancel() {
     if (runner.stop())
@@ -192,13 +194,14 @@ const stored = keeper.stored();
 const linkedAtOpen = exerciseFromLink(EXERCISES.map((e) => e.id));
 const lessonAtOpen = lessonFromLink(LESSONS.map((l) => l.id));
 programFromLink().then((linked) => {
+    // the editor holds its first program, or its first part, and has drawn
+    // it (told before the first run starts, after the same frame)
+    afterPaint(() => performance.mark('editable'));
     // the editor first (a large text a part at a time), then, once it is
     // all in, the analyser's first run
-    loadText(editor, linked?.program ?? stored ?? firstExample, () => requestAnimationFrame(() => setTimeout(() => {
+    loadText(editor, linked?.program ?? stored ?? firstExample, () => afterPaint(() => {
         openLinkedExercise(linkedAtOpen, lessonAtOpen).then(runEditor);
-    }, 0)));
+    }));
     if (linked?.failed)
         store.dispatch('saidStanding', { text: linked.failed });
-    // the editor holds its first program, or its first part, and has drawn it
-    requestAnimationFrame(() => setTimeout(() => performance.mark('editable'), 0));
 });

@@ -1300,6 +1300,44 @@ eachEngine((engine, pageTest, browserOf) => {
             assert.ok(drawing <= panel + 1, `a ${drawing} px drawing in a ${panel} px panel`);
         }, { needs: 'narrow' });
 
+        pageTest('a large tree displays the nodes near what its panel shows, none of those in view left out, and brings the statement at the cursor in', async (page) => {
+            const text = `BEGIN\n${'OP 1\n'.repeat(400)}END\n`;
+            const total = listingEntries(native(text).stdout.toString('utf8'), 'postorder').length;
+            await runAndWait(page, () => page.evaluate((t) => window.loopcost.setProgram(t), text));
+            await page.waitFor((n) => document.querySelectorAll('#tree [data-node]').length === n && !document.getElementById('tree').hasAttribute('data-stale'), total, 10000);
+            // each node: displayed, and whether its box meets the panel's
+            const nodes = () => page.evaluate(() => {
+                const svg = document.querySelector('#tree svg').getBoundingClientRect();
+                const drawing = document.querySelector('#tree .tree-drawing');
+                const [, tx, ty, scale] = /translate\(([-\d.e]+),([-\d.e]+)\) scale\(([-\d.e]+)\)/.exec(drawing.getAttribute('transform')).map(Number);
+                return [...drawing.querySelectorAll('[data-node]')].map((g) => {
+                    const r = g.querySelector('rect');
+                    const x = svg.left + tx + r.x.baseVal.value * scale;
+                    const y = svg.top + ty + r.y.baseVal.value * scale;
+                    return {
+                        id: g.dataset.node,
+                        shown: g.getClientRects().length > 0,
+                        inView: x < svg.right && x + r.width.baseVal.value * scale > svg.left && y < svg.bottom && y + r.height.baseVal.value * scale > svg.top,
+                        linked: g.hasAttribute('data-linked'),
+                    };
+                });
+            });
+            const check = async (what) => {
+                const all = await nodes();
+                assert.deepEqual(all.filter((n) => n.inView && !n.shown).map((n) => n.id), [], `${what}: nodes in view not displayed`);
+                assert.ok(all.filter((n) => n.shown).length < total / 2, `${what}: ${all.filter((n) => n.shown).length} of ${total} nodes displayed`);
+                return all;
+            };
+            await check('opened');
+            // the last operation, at the cursor: marked in the tree, and brought in
+            await page.focus(EDITOR);
+            await page.press('Control+End', 'ArrowUp', 'ArrowUp');
+            await page.waitFor(() => document.querySelector('#tree [data-linked]')?.getClientRects().length > 0, null, 5000);
+            const moved = await check('the cursor\'s statement brought in');
+            const linked = moved.find((n) => n.linked);
+            assert.ok(linked.shown && linked.inView, `node ${linked.id} displayed in view`);
+        });
+
         pageTest('the player walks each listing step by step, the tree\'s states following', async (page) => {
             const states = () => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#tree [data-node]')].map((g) => [g.dataset.node, g.dataset.walk ?? ''])));
             const walkText = () => page.text('#walk-text');

@@ -81,7 +81,8 @@ export function createExerciseView(elements, store, exercises) {
     };
     const open = (def) => {
         store.dispatch('exerciseOpened', { def });
-        panel.scrollIntoView({ block: 'nearest' });
+        // at the frame, which lays out what the exercise changed anyway
+        requestAnimationFrame(() => panel.scrollIntoView({ block: 'nearest' }));
         if (def.kind === 'cost')
             answer.focus();
     };

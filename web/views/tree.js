@@ -203,6 +203,73 @@ function clampScale(scale) {
 // so that no task keeps the page from answering for long.
 const NODES_A_TASK = 250;
 
+// A drawing of this many nodes or more is kept in tiles, squares of TILE
+// of its units a side, and only the tiles near what the panel shows are
+// displayed: the browser then goes over the nodes in view on each frame,
+// not over thousands. A smaller drawing is one tile, always displayed.
+const TILED_TREE_NODES = 500;
+const TILE = 512;
+
+// A link's bounds, [x0, y0, x1, y1], from its path (M and L with a point,
+// H with an x, V with a y).
+function pathBounds(d) {
+    const bounds = [Infinity, Infinity, -Infinity, -Infinity];
+    let x = 0;
+    let y = 0;
+    for (const [, command, numbers] of d.matchAll(/([MLHV])\s*([-\d.,\s]+)/g)) {
+        const [a, b] = numbers.split(/[\s,]+/).filter(Boolean).map(Number);
+        if (command === 'H')
+            x = a;
+        else if (command === 'V')
+            y = a;
+        else
+            [x, y] = [a, b];
+        bounds[0] = Math.min(bounds[0], x);
+        bounds[1] = Math.min(bounds[1], y);
+        bounds[2] = Math.max(bounds[2], x);
+        bounds[3] = Math.max(bounds[3], y);
+    }
+    return bounds;
+}
+
+// The tiles of one layer of a drawing (its links, or its nodes): add(element,
+// bounds) puts an element in the tile of its bounds' top left corner, which
+// grows to hold it; show(rect) displays the tiles that meet the rectangle
+// [x0, y0, x1, y1] of the drawing, and hides the others (all displayed
+// where the drawing is not tiled, or before the first rectangle).
+function createTiles(layer, tiled) {
+    const tiles = new Map();
+    let rect = null;
+    const place = (tile) => {
+        const shown = !tiled || rect === null
+            || (tile.bounds[0] <= rect[2] && tile.bounds[2] >= rect[0] && tile.bounds[1] <= rect[3] && tile.bounds[3] >= rect[1]);
+        const display = shown ? '' : 'none';
+        if (tile.group.style.display !== display)
+            tile.group.style.display = display;
+    };
+    return {
+        add(element, bounds) {
+            const key = tiled ? `${Math.floor(bounds[0] / TILE)} ${Math.floor(bounds[1] / TILE)}` : '';
+            let tile = tiles.get(key);
+            if (tile === undefined) {
+                tile = { group: svgElement('g'), bounds: [...bounds] };
+                tiles.set(key, tile);
+                layer.append(tile.group);
+            } else {
+                tile.bounds = [Math.min(tile.bounds[0], bounds[0]), Math.min(tile.bounds[1], bounds[1]),
+                    Math.max(tile.bounds[2], bounds[2]), Math.max(tile.bounds[3], bounds[3])];
+            }
+            tile.group.append(element);
+            place(tile);
+        },
+        show(shownRect) {
+            rect = shownRect;
+            for (const tile of tiles.values())
+                place(tile);
+        },
+    };
+}
+
 // The scale at which a drawing fits a panel of that width.
 function fittedScale({ width, height }, panelWidth) {
     return Math.min(1, panelWidth / width, MAX_PANEL_PX / height);
@@ -265,6 +332,9 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
         container.append(noteElement(`The top of the tree: ${notDrawn.toLocaleString('en')} more nodes are not drawn.`));
     }
     const byId = new Map(boxes.map((box) => [String(box.node.id), box]));
+    const tiled = boxes.length >= TILED_TREE_NODES;
+    const linkTiles = createTiles(links, tiled);
+    const nodeTiles = createTiles(nodes, tiled);
     let nodesDrawn = 0;
     let linksDrawn = 0;
     const drawPart = () => {
@@ -293,7 +363,7 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
             // (the label's length set: an engine that rounds each glyph's
             // advance would draw it past its box)
             group.append(svgElement('text', { x: x + BOX_PAD, y: y + TEXT_BASELINE, textLength: node.label.length * CHAR_WIDTH, lengthAdjust: 'spacingAndGlyphs' }, node.label));
-            nodes.append(group);
+            nodeTiles.add(group, [x, y, x + boxWidth(node), y + BOX_HEIGHT]);
         }
         // the links in step with the nodes
         for (const end = Math.ceil((lines.length * nodesDrawn) / boxes.length); linksDrawn < end; linksDrawn++) {
@@ -301,7 +371,7 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
             const attributes = { d: line.d, class: 'tree-link' };
             if (line.arrow)
                 attributes['marker-end'] = 'url(#arrow)';
-            links.append(svgElement('path', attributes));
+            linkTiles.add(svgElement('path', attributes), pathBounds(line.d));
         }
         if (nodesDrawn < boxes.length)
             setTimeout(drawPart, 0);
@@ -312,10 +382,20 @@ export function drawTree(container, root, { notDrawn, onPick, binary, width: pan
     drawPart();
 
     const view = { scale: opensAt, x: 0, y: 0 };
-    const show = () => drawing.setAttribute('transform', `translate(${view.x},${view.y}) scale(${view.scale})`);
     // the panel's size now: the drawing fills the panel's width (known
     // without a layout), at the height it was drawn
     const panel = () => ({ w: knownWidth(container) || panelWidth, h: panelHeight });
+    // the tiles displayed: those within a panel's width and height of
+    // what it shows, so that a pan of less shows no gap
+    const show = () => {
+        drawing.setAttribute('transform', `translate(${view.x},${view.y}) scale(${view.scale})`);
+        const { w, h } = panel();
+        const [x0, y0] = [-view.x / view.scale, -view.y / view.scale];
+        const [dx, dy] = [w / view.scale, h / view.scale];
+        const rect = [x0 - dx, y0 - dy, x0 + 2 * dx, y0 + 2 * dy];
+        linkTiles.show(rect);
+        nodeTiles.show(rect);
+    };
     const fit = () => {
         const { w, h } = panel();
         view.scale = clampScale(Math.min(1, w / width, h / height));

@@ -175,7 +175,10 @@ export function createTreeView({ panel, fit, zoomIn, zoomOut, binary }, store) {
         } else if (event.key in moves) {
             event.preventDefault();
             event.stopPropagation();
-            panel.querySelector(`[data-node="${moves[event.key]?.id ?? node.id}"]`)?.focus();
+            // into view first: a large drawing displays the nodes near it only
+            const to = moves[event.key]?.id ?? node.id;
+            drawing?.reveal(to);
+            panel.querySelector(`[data-node="${to}"]`)?.focus();
         }
     }, true);
 }
