@@ -21,7 +21,7 @@ import { COSTS_COMING } from './statements.js';
 // The editor in `parent`, fed by `pagePart(state)` of the store's state
 // (the field's value) and `diagnosticsPart(state)` ({from, to, severity,
 // message} each); `onRun()` for Ctrl+Enter (Cmd+Enter).
-export function createEditor(parent, store, { label, describedBy, pagePart, diagnosticsPart, onRun }) {
+export function createEditor(parent, store, { label, describedBy, pagePart, diagnosticsPart, onRun, doc = '' }) {
     let told = null;  // the statement at the cursor last told to the store
     // What the editor tells the store while it updates may change what the
     // store tells it back; an editor takes no transaction during its own
@@ -44,6 +44,7 @@ export function createEditor(parent, store, { label, describedBy, pagePart, diag
     const view = new EditorView({
         parent,
         state: EditorState.create({
+            doc,
             extensions: [
                 // a line ends at a line feed only: a carriage return stays
                 // in the text, so that the text's bytes are the program's
@@ -103,6 +104,7 @@ export function createEditor(parent, store, { label, describedBy, pagePart, diag
             ],
         }),
     });
+    texts.set(view.state.doc, doc);
     store.subscribe(pagePart, (page, state, before) => {
         if (!changesNothing(view.state.field(pageField), page))
             apply(() => ({ effects: setPage.of(page) }));
@@ -160,7 +162,7 @@ export function editorSelection(view) {
 // Ctrl+Z takes back. A large text goes in a part at a time, a part a task,
 // so that the editor is drawn and answers with its first part while the
 // rest comes; `done()` once it is all in.
-const LOAD_PART = 128 * 1024;
+export const LOAD_PART = 128 * 1024;
 
 export function loadText(view, text, done = () => {}) {
     let mine = null;      // the text as the last part left it

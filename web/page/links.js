@@ -134,6 +134,9 @@ export async function exerciseFromLink(ids = null) {
 
 // The program that the address holds: {program}, or {failed: why} in
 // words, or null for an address without one.
+// Whether the address holds a program (a #z= or #program= link).
+export const addressHasProgram = () => linked(LINK_KEY) !== null || linked(PLAIN_LINK_KEY) !== null;
+
 export async function programFromLink() {
     const packed = linked(LINK_KEY);
     if (packed !== null)

@@ -7,7 +7,7 @@
 import { createStore } from '../store/store.js';
 import { actions, initialState } from '../store/actions.js';
 import { diagnosticsPart, editorPagePart } from '../store/derive.js';
-import { createEditor, editorSelection, editorText, loadText, visibleRanges } from '../editor/editor.js';
+import { LOAD_PART, createEditor, editorSelection, editorText, loadText, visibleRanges } from '../editor/editor.js';
 import { runModel } from '../run/model.js';
 import { EXERCISES } from '../run/exercises.js';
 import { sizeText } from '../run/sizes.js';
@@ -32,7 +32,7 @@ import { createFiles } from '../views/files.js';
 import { createSharing } from '../views/sharing.js';
 import { createTourView } from '../views/tour.js';
 import { createTabs } from '../views/tabs.js';
-import { createKeeper, exerciseFromLink, lessonFromLink, programFromLink } from './links.js';
+import { addressHasProgram, createKeeper, exerciseFromLink, lessonFromLink, programFromLink } from './links.js';
 import { LESSONS } from '../run/lessons.js';
 
 performance.mark('page-script');
@@ -53,11 +53,18 @@ const makeWorker = (onMessage, onFailure) => analyserWorker(workerUrl, deflatedM
 const store = createStore(initialState, actions);
 createStatus($('status'), store);
 
+const keeper = createKeeper(() => editorText(editor), (text) => store.dispatch('saidStanding', { text }));
+// The text the editor opens with: the address's program, which may have to
+// be inflated first, else the one kept from the last visit, else the
+// bundled example. One known at once and not large is the editor's from
+// the start, drawn with it.
+const stored = keeper.stored();
+const startText = addressHasProgram() ? null : stored ?? firstExample;
+const openedWith = startText !== null && startText.length <= LOAD_PART ? startText : '';
 const editor = createEditor($('program'), store, {
-    label: 'Program', describedBy: 'keys', pagePart: editorPagePart, diagnosticsPart, onRun: () => runEditor(),
+    label: 'Program', describedBy: 'keys', pagePart: editorPagePart, diagnosticsPart, onRun: () => runEditor(), doc: openedWith,
 });
 performance.mark('editor-made');
-const keeper = createKeeper(() => editorText(editor), (text) => store.dispatch('saidStanding', { text }));
 
 // The runs: the editor's text once typing pauses (or at once, by Run),
 // and a file's bytes.
@@ -190,18 +197,21 @@ window.loopcost = {
 };
 
 performance.mark('views-made');
-const stored = keeper.stored();
 const linkedAtOpen = exerciseFromLink(EXERCISES.map((e) => e.id));
 const lessonAtOpen = lessonFromLink(LESSONS.map((l) => l.id));
-programFromLink().then((linked) => {
-    // the editor holds its first program, or its first part, and has drawn
-    // it (told before the first run starts, after the same frame)
+// the editor holds its first program, or its first part, and has drawn it
+// (told before the first run starts, after the same frame); then, once it
+// is all in, the analyser's first run
+const firstRun = () => afterPaint(() => openLinkedExercise(linkedAtOpen, lessonAtOpen).then(runEditor));
+if (startText !== null && openedWith === startText) {
     afterPaint(() => performance.mark('editable'));
-    // the editor first (a large text a part at a time), then, once it is
-    // all in, the analyser's first run
-    loadText(editor, linked?.program ?? stored ?? firstExample, () => afterPaint(() => {
-        openLinkedExercise(linkedAtOpen, lessonAtOpen).then(runEditor);
-    }));
-    if (linked?.failed)
-        store.dispatch('saidStanding', { text: linked.failed });
-});
+    firstRun();
+} else {
+    programFromLink().then((linked) => {
+        afterPaint(() => performance.mark('editable'));
+        // a large text a part at a time
+        loadText(editor, linked?.program ?? stored ?? firstExample, firstRun);
+        if (linked?.failed)
+            store.dispatch('saidStanding', { text: linked.failed });
+    });
+}

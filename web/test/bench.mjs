@@ -6,7 +6,7 @@
 //   view and of every statement;
 // - a one-statement run's instance in the worker, to its result;
 // - typing into a 100 KB program (a letter, then Backspace): from a key to
-//   the next painted frame,
+//   the next painted frame, the keys' points in the frame spread,
 //   with keys close together (no run between them) and 400 ms apart (a run
 //   between each two), beside a bare CodeMirror page built from the same
 //   packages (bare.js) and typed into in the same run; the long tasks
@@ -104,31 +104,41 @@ async function measure(page, name, count) {
     return page.evaluate((n) => performance.getEntriesByName(n).pop().duration, name);
 }
 
+// A gap of a whole number of frames (400 ms is 24 at 60 Hz) would put
+// every key or click at the same point of the frame, and a run's figures
+// would be those of one point, whichever it happened to be: the i-th gap
+// is longer by this much, the points spread over a frame.
+const FRAME_MS = 1000 / 60;
+const spread = (i) => ((i * 7) % 17) / 17 * FRAME_MS;
+
 // From a key's keydown to the frame painted after it, for each of `keys`
-// keys typed at the end of the editor's text, `gap` ms apart: a letter and
-// Backspace in turn, as a slip is typed and taken back, so that the line
-// never outgrows the editor's width (scrolling sideways to the cursor is
-// the editor's own work, which a narrower editor meets sooner).
+// keys typed at the end of the editor's text, `gap` ms apart and spread:
+// a letter and Backspace in turn, as a slip is typed and taken back, so
+// that the line never outgrows the editor's width (scrolling sideways to
+// the cursor is the editor's own work, which a narrower editor meets
+// sooner).
 async function keyFrames(tab, keys, gap) {
     await tab.focus('#program .cm-content');
     await tab.press('Control+End');
     await tab.evaluate(() => {
+        if (!window.benchKeys) {
+            document.addEventListener('keydown', (event) => {
+                const start = event.timeStamp;
+                // the frame's callback, then a task after its paint
+                requestAnimationFrame(() => setTimeout(() => window.benchKeys.push(performance.now() - start), 0));
+            }, { capture: true });
+        }
         window.benchKeys = [];
-        document.addEventListener('keydown', (event) => {
-            const start = event.timeStamp;
-            // the frame's callback, then a task after its paint
-            requestAnimationFrame(() => setTimeout(() => window.benchKeys.push(performance.now() - start), 0));
-        }, { capture: true });
     });
     for (let i = 0; i < keys; i++) {
         await tab.press(i % 2 === 0 ? 'x' : 'Backspace');
-        await sleep(gap);
+        await sleep(gap + spread(i));
     }
     return tab.evaluate(() => window.benchKeys);
 }
 
 // From each click's event to the frame painted after it, for a click on
-// each of `selectors` in turn, `gap` ms apart.
+// each of `selectors` in turn, `gap` ms apart and spread.
 async function clickFrames(tab, selectors, gap = 100) {
     await tab.evaluate(() => {
         if (!window.benchClicks) {
@@ -139,9 +149,9 @@ async function clickFrames(tab, selectors, gap = 100) {
         }
         window.benchClicks = [];
     });
-    for (const selector of selectors) {
+    for (const [i, selector] of selectors.entries()) {
         await tab.click(selector);
-        await sleep(gap);
+        await sleep(gap + spread(i));
     }
     return tab.evaluate(() => window.benchClicks);
 }

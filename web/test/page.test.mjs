@@ -1310,13 +1310,15 @@ eachEngine((engine, pageTest, browserOf) => {
                 const svg = document.querySelector('#tree svg').getBoundingClientRect();
                 const drawing = document.querySelector('#tree .tree-drawing');
                 const [, tx, ty, scale] = /translate\(([-\d.e]+),([-\d.e]+)\) scale\(([-\d.e]+)\)/.exec(drawing.getAttribute('transform')).map(Number);
+                // (WebKit gives a box to an element whose group is not displayed)
+                const displayed = (element) => element === drawing || (getComputedStyle(element).display !== 'none' && displayed(element.parentElement));
                 return [...drawing.querySelectorAll('[data-node]')].map((g) => {
                     const r = g.querySelector('rect');
                     const x = svg.left + tx + r.x.baseVal.value * scale;
                     const y = svg.top + ty + r.y.baseVal.value * scale;
                     return {
                         id: g.dataset.node,
-                        shown: g.getClientRects().length > 0,
+                        shown: displayed(g),
                         inView: x < svg.right && x + r.width.baseVal.value * scale > svg.left && y < svg.bottom && y + r.height.baseVal.value * scale > svg.top,
                         linked: g.hasAttribute('data-linked'),
                     };
@@ -1332,7 +1334,7 @@ eachEngine((engine, pageTest, browserOf) => {
             // the last operation, at the cursor: marked in the tree, and brought in
             await page.focus(EDITOR);
             await page.press('Control+End', 'ArrowUp', 'ArrowUp');
-            await page.waitFor(() => document.querySelector('#tree [data-linked]')?.getClientRects().length > 0, null, 5000);
+            await page.waitFor(() => document.querySelector('#tree [data-linked]') !== null, null, 5000);
             const moved = await check('the cursor\'s statement brought in');
             const linked = moved.find((n) => n.linked);
             assert.ok(linked.shown && linked.inView, `node ${linked.id} displayed in view`);
