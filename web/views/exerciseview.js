@@ -81,10 +81,13 @@ export function createExerciseView(elements, store, exercises) {
     };
     const open = (def) => {
         store.dispatch('exerciseOpened', { def });
-        // at the frame, which lays out what the exercise changed anyway
-        requestAnimationFrame(() => panel.scrollIntoView({ block: 'nearest' }));
-        if (def.kind === 'cost')
-            answer.focus();
+        // at the frame, which lays out what the exercise changed anyway,
+        // rather than at once and again (the answer's box is in the panel)
+        requestAnimationFrame(() => {
+            if (def.kind === 'cost' && store.state.exercise?.def === def)
+                answer.focus({ preventScroll: true });
+            panel.scrollIntoView({ block: 'nearest' });
+        });
     };
 
     // What the open exercise says: its question, and its verdict and hints
