@@ -265,7 +265,7 @@ describe('answers that are not read', () => {
     });
 });
 
-describe('extreme answers, each read and judged within 50 ms', () => {
+describe('extreme answers, each read and judged within 50 ms of processor time', () => {
     const EXTREME = [
         ['nineteen', MB_OF_DIGITS], ['nineteen', `${'1'.repeat(1999)}`], ['nineteen', '(n+1)^1000'], ['nineteen', `(n+1)^${'9'.repeat(1995)}`],
         ['nineteen', `Time complexity: ${lines.get('nineteen')}`], ['nineteen', lines.get('nineteen').replaceAll('.00', '')],
@@ -279,12 +279,14 @@ describe('extreme answers, each read and judged within 50 ms', () => {
     readAnswer('n^2 + 4n + 6');
     for (const [name, written] of EXTREME) {
         test(`${written.length} characters: ${JSON.stringify(written.slice(0, 40))}`, () => {
-            const start = performance.now();
+            // processor time, which a loaded machine does not lengthen
+            const start = process.cpuUsage();
             const read = readAnswer(written);
             if (read.terms)
                 judgeTerms(read.terms, lines.get(name));
-            const took = performance.now() - start;
-            assert.ok(took < 50, `${took.toFixed(1)} ms`);
+            const used = process.cpuUsage(start);
+            const took = (used.user + used.system) / 1000;
+            assert.ok(took < 50, `${took.toFixed(1)} ms of processor time`);
             assert.ok(read.terms || read.error.why.length > 0);
         });
     }
