@@ -132,11 +132,11 @@ export async function exerciseFromLink(ids = null) {
     return asked === null ? null : unpacked(asked);
 }
 
-// The program that the address holds: {program}, or {failed: why} in
-// words, or null for an address without one.
 // Whether the address holds a program (a #z= or #program= link).
 export const addressHasProgram = () => linked(LINK_KEY) !== null || linked(PLAIN_LINK_KEY) !== null;
 
+// The program that the address holds: {program}, or {failed: why} in
+// words, or null for an address without one.
 export async function programFromLink() {
     const packed = linked(LINK_KEY);
     if (packed !== null)

@@ -60,9 +60,9 @@ const keeper = createKeeper(() => editorText(editor), (text) => store.dispatch('
 // the start, drawn with it.
 const stored = keeper.stored();
 const startText = addressHasProgram() ? null : stored ?? firstExample;
-const openedWith = startText !== null && startText.length <= LOAD_PART ? startText : '';
+const opensWith = startText !== null && startText.length <= LOAD_PART ? startText : null;
 const editor = createEditor($('program'), store, {
-    label: 'Program', describedBy: 'keys', pagePart: editorPagePart, diagnosticsPart, onRun: () => runEditor(), doc: openedWith,
+    label: 'Program', describedBy: 'keys', pagePart: editorPagePart, diagnosticsPart, onRun: () => runEditor(), doc: opensWith ?? '',
 });
 performance.mark('editor-made');
 
@@ -203,7 +203,7 @@ const lessonAtOpen = lessonFromLink(LESSONS.map((l) => l.id));
 // (told before the first run starts, after the same frame); then, once it
 // is all in, the analyser's first run
 const firstRun = () => afterPaint(() => openLinkedExercise(linkedAtOpen, lessonAtOpen).then(runEditor));
-if (startText !== null && openedWith === startText) {
+if (opensWith !== null) {
     afterPaint(() => performance.mark('editable'));
     firstRun();
 } else {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { addsProgram, examples, generated, native, nativeCost, nativeOffset, statementsOf } from './programs.mjs';
+import { addsProgram, examples, generated, native, nativeCost, nativeOffset, statementsOf, withProcessorMs } from './programs.mjs';
 import { judgeTerms, printedTerms, readAnswer } from '../run/answer.js';
 import { hintSteps, rowArithmetic } from '../run/hints.js';
 import { EXERCISES, forbiddenUse, progressFrom } from '../run/exercises.js';
@@ -279,13 +279,12 @@ describe('extreme answers, each read and judged within 50 ms of processor time',
     readAnswer('n^2 + 4n + 6');
     for (const [name, written] of EXTREME) {
         test(`${written.length} characters: ${JSON.stringify(written.slice(0, 40))}`, () => {
-            // processor time, which a loaded machine does not lengthen
-            const start = process.cpuUsage();
-            const read = readAnswer(written);
-            if (read.terms)
-                judgeTerms(read.terms, lines.get(name));
-            const used = process.cpuUsage(start);
-            const took = (used.user + used.system) / 1000;
+            const [read, took] = withProcessorMs(() => {
+                const answer = readAnswer(written);
+                if (answer.terms)
+                    judgeTerms(answer.terms, lines.get(name));
+                return answer;
+            });
             assert.ok(took < 50, `${took.toFixed(1)} ms of processor time`);
             assert.ok(read.terms || read.error.why.length > 0);
         });

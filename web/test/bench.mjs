@@ -111,50 +111,40 @@ async function measure(page, name, count) {
 const FRAME_MS = 1000 / 60;
 const spread = (i) => ((i * 7) % 17) / 17 * FRAME_MS;
 
-// From a key's keydown to the frame painted after it, for each of `keys`
-// keys typed at the end of the editor's text, `gap` ms apart and spread:
-// a letter and Backspace in turn, as a slip is typed and taken back, so
-// that the line never outgrows the editor's width (scrolling sideways to
-// the cursor is the editor's own work, which a narrower editor meets
+// From each event of `type` to the frame painted after it, for each of
+// `acts` (a key or a click) done in turn, `gap` ms apart and spread.
+async function framesAfter(tab, type, acts, gap) {
+    await tab.evaluate((t) => {
+        window.benchFrames ??= {};
+        if (!window.benchFrames[t]) {
+            document.addEventListener(t, (event) => {
+                const start = event.timeStamp;
+                // the frame's callback, then a task after its paint
+                requestAnimationFrame(() => setTimeout(() => window.benchFrames[t].push(performance.now() - start), 0));
+            }, { capture: true });
+        }
+        window.benchFrames[t] = [];
+    }, type);
+    for (const [i, act] of acts.entries()) {
+        await act();
+        await sleep(gap + spread(i));
+    }
+    return tab.evaluate((t) => window.benchFrames[t], type);
+}
+
+// A key's frames, for each of `keys` keys typed at the end of the editor's
+// text: a letter and Backspace in turn, as a slip is typed and taken back,
+// so that the line never outgrows the editor's width (scrolling sideways
+// to the cursor is the editor's own work, which a narrower editor meets
 // sooner).
 async function keyFrames(tab, keys, gap) {
     await tab.focus('#program .cm-content');
     await tab.press('Control+End');
-    await tab.evaluate(() => {
-        if (!window.benchKeys) {
-            document.addEventListener('keydown', (event) => {
-                const start = event.timeStamp;
-                // the frame's callback, then a task after its paint
-                requestAnimationFrame(() => setTimeout(() => window.benchKeys.push(performance.now() - start), 0));
-            }, { capture: true });
-        }
-        window.benchKeys = [];
-    });
-    for (let i = 0; i < keys; i++) {
-        await tab.press(i % 2 === 0 ? 'x' : 'Backspace');
-        await sleep(gap + spread(i));
-    }
-    return tab.evaluate(() => window.benchKeys);
+    return framesAfter(tab, 'keydown', Array.from({ length: keys }, (_, i) => () => tab.press(i % 2 === 0 ? 'x' : 'Backspace')), gap);
 }
 
-// From each click's event to the frame painted after it, for a click on
-// each of `selectors` in turn, `gap` ms apart and spread.
-async function clickFrames(tab, selectors, gap = 100) {
-    await tab.evaluate(() => {
-        if (!window.benchClicks) {
-            document.addEventListener('click', (event) => {
-                const start = event.timeStamp;
-                requestAnimationFrame(() => setTimeout(() => window.benchClicks.push(performance.now() - start), 0));
-            }, { capture: true });
-        }
-        window.benchClicks = [];
-    });
-    for (const [i, selector] of selectors.entries()) {
-        await tab.click(selector);
-        await sleep(gap + spread(i));
-    }
-    return tab.evaluate(() => window.benchClicks);
-}
+// A click's frames, for a click on each of `selectors` in turn.
+const clickFrames = (tab, selectors, gap = 100) => framesAfter(tab, 'click', selectors.map((selector) => () => tab.click(selector)), gap);
 
 // From the page's start to its editable editor ('editable', marked by the
 // page and the bare page once the editor holds its first program and has

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import {
     diagnosticWord, example, examples, generated, isTypable, listingEntries, native, nativeCost, nativeOffset, programs,
-    statementsOf, treeOf,
+    statementsOf, treeOf, withProcessorMs,
 } from './programs.mjs';
 import { TERM_COLOURS, runModel, statementAt } from '../run/model.js';
 import { complexityTerms, listingPieces, listingText, parseMessage, printedCost, reportSections } from '../run/report.js';
@@ -460,14 +460,8 @@ describe('figures across single precision', () => {
         programs.push(`BEGIN LOOP ${a} LOOP n OP ${a} END END OP ${a} END`);
         programs.push(`BEGIN LOOP n LOOP n LOOP n OP 0.01 END END END LOOP ${a} OP 1 END END`);
     }
-    const cpu = (call) => {
-        const before = process.cpuUsage();
-        const value = call();
-        const used = process.cpuUsage(before);
-        return [value, (used.user + used.system) / 1000];
-    };
     const within = (what, call) => {
-        const [value, ms] = cpu(call);
+        const [value, ms] = withProcessorMs(call);
         assert.ok(ms < EXTREME_CPU_MS, `${what}: ${ms.toFixed(1)} ms of processor time`);
         return value;
     };

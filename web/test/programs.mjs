@@ -209,3 +209,13 @@ export function listingPrefix(report, listing, k) {
     ends.push(body.length);
     return k === 0 ? '' : body.slice(0, ends[k - 1]);
 }
+
+// What a call returns and the processor time it took, in ms: a bound on
+// that catches a runaway, where one on the clock would fail on a loaded
+// machine.
+export function withProcessorMs(call) {
+    const before = process.cpuUsage();
+    const value = call();
+    const used = process.cpuUsage(before);
+    return [value, (used.user + used.system) / 1000];
+}
